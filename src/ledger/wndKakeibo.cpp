@@ -39,38 +39,11 @@ QPointer<wndKakeibo> &instanceRef()
 }
 
 // Text sizes are pixel sizes. A group box hands its font down to everything inside it, so
-// every control inside one gets a font of its own: its given size, or the default one. The
-// size stays with the control, so that its font is made again from the application's font
-// when that changes while the window is open.
-constexpr char kPixelSize[] = "quorvelaPixelSize";
-constexpr int kDefaultSize = 0;
-
-QFont sizedFont(int pixels)
+// every control inside one gets a font of its own: its given size, or the default one.
+template <typename W> W *withFont(W *widget, int pixels = kApplicationFontSize)
 {
-    QFont font = QApplication::font();
-    if (pixels == kDefaultSize) {
-        font.setResolveMask(QFont::AllPropertiesResolved);
-    } else {
-        font.setPixelSize(pixels);
-    }
-    return font;
-}
-
-template <typename W> W *withFont(W *widget, int pixels = kDefaultSize)
-{
-    widget->setProperty(kPixelSize, pixels);
-    widget->setFont(sizedFont(pixels));
+    setSizedFont(*widget, pixels);
     return widget;
-}
-
-// Every control's own font made again from the application's font.
-void renewFonts(QWidget &content)
-{
-    for (QWidget *widget : content.findChildren<QWidget *>()) {
-        if (const QVariant pixels = widget->property(kPixelSize); pixels.isValid()) {
-            widget->setFont(sizedFont(pixels.toInt()));
-        }
-    }
 }
 
 template <typename W> W *named(W *widget, const char *name, const QRect &geometry)
@@ -292,9 +265,7 @@ void wndKakeibo::changeEvent(QEvent *event)
     // The desktop's font changed while the window is open: the controls are given their fonts
     // and fitted again, as if the window had been made under the new font.
     if (event->type() == QEvent::FontChange && m_lblStotal) {
-        unfitTexts(*centralWidget());
-        renewFonts(*centralWidget());
-        fitControls();
+        fitUnderNewFont(*centralWidget(), [this] { fitControls(); });
     }
 }
 

@@ -34,8 +34,7 @@ void MaintenanceDialog::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        unfitTexts(*this);
-        fitControls();
+        fitUnderNewFont(*this, [this] { fitControls(); });
     }
 }
 

@@ -41,7 +41,6 @@ dlgSisan::dlgSisan(QWidget *parent)
     QFont listFont = m_lsbSisan->font();
     listFont.setPixelSize(kListPixelSize);
     m_lsbSisan->setFont(listFont);
-    m_lsbSisan->setFixedRowHeight(QFontMetrics(listFont).height() + 4);
     m_lsbSisan->setColumnCount(4);
     m_lsbSisan->setHeadings({QStringLiteral("番号"), QStringLiteral("名前"), QStringLiteral("初期金額　"),
                              QStringLiteral("残金　")});

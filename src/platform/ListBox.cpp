@@ -1,5 +1,6 @@
 #include "platform/ListBox.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QScrollBar>
@@ -28,7 +29,7 @@ ListBox::ListBox(QWidget *parent) : QTableView(parent), m_model(new ListBoxModel
     header->setStretchLastSection(false);
     header->setMinimumSectionSize(0);
     header->hide();
-    setFixedRowHeight(fontMetrics().height() + 4);
+    setRowHeight(fontMetrics().height() + 4);
 
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!m_settingSelection) {
@@ -170,6 +171,12 @@ void ListBox::setEvenRowBackground(const QColor &colour)
 
 void ListBox::setFixedRowHeight(int pixels)
 {
+    m_rowsFollowFont = false;
+    setRowHeight(pixels);
+}
+
+void ListBox::setRowHeight(int pixels)
+{
     verticalHeader()->setMinimumSectionSize(pixels);
     verticalHeader()->setMaximumSectionSize(pixels);
     verticalHeader()->setDefaultSectionSize(pixels);
@@ -264,4 +271,12 @@ void ListBox::resizeEvent(QResizeEvent *event)
 {
     QTableView::resizeEvent(event);
     applyColumnWidths();
+}
+
+void ListBox::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange && m_rowsFollowFont) {
+        setRowHeight(fontMetrics().height() + 4);
+    }
 }

@@ -3,7 +3,8 @@
 // rely on: cells read back as the exact texts written, columns sized by a percentage text
 // ("0%,55%,45%,0%": a 0% column, and a column without an entry, is hidden with width 0),
 // amount columns aligned on the decimal point, an optional background for rows 0, 2, 4, ...,
-// folder rows in a flat list, a fixed row height, one selected row at most, and a scroll
+// folder rows in a flat list, rows a line of the list's font high (plus 4 pixels, made again
+// when its font changes) or of a fixed height, one selected row at most, and a scroll
 // position counted in rows.
 //
 // Selection: listIndex() is the selected row or -1. setListIndex(i) selects row i (-1: none)
@@ -67,6 +68,7 @@ public:
     void setColumnWidths(const QString &percentText);
     void setColumnAlignment(int column, Alignment alignment);
     void setEvenRowBackground(const QColor &colour);
+    // The rows' height from now on, whatever the font.
     void setFixedRowHeight(int pixels);
     int fixedRowHeight() const;
 
@@ -102,6 +104,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void beginRefill();
@@ -109,6 +112,7 @@ private:
     void applyColumnWidths();
     void layOutNow() const;
     void raiseChange();
+    void setRowHeight(int pixels);
 
     ListBoxModel *m_model;
     std::function<void()> m_changeHandler;
@@ -118,4 +122,5 @@ private:
     bool m_settingSelection = false;
     int m_lastIndex = -1;
     int m_refillDepth = 0;
+    bool m_rowsFollowFont = true;
 };

@@ -1,6 +1,7 @@
 #include "platform/TextFit.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -24,6 +25,8 @@ constexpr char kOwnFont[] = "quorvelaOwnFont";
 constexpr char kContainersFont[] = "quorvelaContainersFont";
 // Set on a control of a group box whose font was fixed so that fitting the title left it.
 constexpr char kKeptFromGroup[] = "quorvelaKeptFromGroup";
+// The size a control's own font was given in, to make it again from a new application font.
+constexpr char kSizedFont[] = "quorvelaSizedFont";
 // Below this no text is readable anyway.
 constexpr int kSmallestPixelSize = 6;
 // A line edit keeps one pixel above and below its line inside its frame.
@@ -178,6 +181,17 @@ bool textFits(const QWidget &control, const QFont &font, const QStringList &text
                        [&](const QString &text) { return fitsOneText(control, metrics, &text); });
 }
 
+QFont sizedFont(int pixels)
+{
+    QFont font = QApplication::font();
+    if (pixels == kApplicationFontSize) {
+        font.setResolveMask(QFont::AllPropertiesResolved);
+    } else {
+        font.setPixelSize(pixels);
+    }
+    return font;
+}
+
 } // namespace
 
 QFont largestFittingFont(const QFont &font, const std::function<bool(const QFont &)> &fits)
@@ -248,5 +262,26 @@ void unfitTexts(QWidget &window)
         }
         // A font with no property set is no font of its own: the container's is taken.
         control->setFont(containers ? QFont() : own.value<QFont>());
+    }
+}
+
+void setSizedFont(QWidget &control, int pixels)
+{
+    control.setProperty(kSizedFont, pixels);
+    control.setFont(sizedFont(pixels));
+}
+
+void fitUnderNewFont(QWidget &window, const std::function<void()> &fit)
+{
+    unfitTexts(window);
+    for (QWidget *control : window.findChildren<QWidget *>()) {
+        if (const QVariant pixels = control->property(kSizedFont); pixels.isValid()) {
+            control->setFont(sizedFont(pixels.toInt()));
+        }
+    }
+    if (fit) {
+        fit();
+    } else {
+        fitTexts(window);
     }
 }

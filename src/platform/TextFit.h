@@ -9,11 +9,10 @@
 //     fitTexts(*this);                                    // every control of the window
 //     fitText(*label, {"支出費目", "収入費目"});          // one control, for each text it will show
 // A control fitted again starts from its own font before the first fitting, so a shorter caption
-// gets its larger font back. When the application font changes while a window is open, the
-// window takes its fitting back first and fits again under the new font:
-//     unfitTexts(*this);                                  // every control as before fitting
-//     ... set the window's own fonts again, from the new application font ...
-//     fitTexts(*this);
+// gets its larger font back. When the application font changes while a window is open, its
+// changeEvent fits it again under the new font, each font given by setSizedFont made again:
+//     setSizedFont(*label, 10);                           // when the window is made
+//     fitUnderNewFont(*this, [this] { fitControls(); });  // on QEvent::FontChange
 
 #include <QFont>
 #include <QStringList>
@@ -35,6 +34,18 @@ void fitTexts(QWidget &window);
 // it had before its first fitting (its container's, when it had none of its own), and a group
 // box's controls follow the group's font again.
 void unfitTexts(QWidget &window);
+
+// Gives the control a font of its own: the application font at pixels (kApplicationFontSize:
+// at its own size, every property the control's, so a group box's font does not reach it).
+// The size stays with the control, so that fitUnderNewFont makes the font again.
+inline constexpr int kApplicationFontSize = 0;
+void setSizedFont(QWidget &control, int pixels = kApplicationFontSize);
+
+// The application font changed while the window is open: what fitting did is taken back, each
+// font given by setSizedFont is made again from the new application font (the other fonts
+// follow it by themselves), and fit fits the window again as it does when the window is made
+// (fitTexts(window) when none is given). The window then stands as one made under the new font.
+void fitUnderNewFont(QWidget &window, const std::function<void()> &fit = {});
 
 // The largest font no larger than font (in whole pixels) for which fits holds; font itself when
 // it does, the smallest tried when none does.

@@ -388,8 +388,7 @@ void wndPrev::changeEvent(QEvent *event)
     }
     // The desktop's font changed while the window is open: fitted again under the new font.
     if (event->type() == QEvent::FontChange) {
-        unfitTexts(*this);
-        fitTexts(*this);
+        fitUnderNewFont(*this);
     }
 }
 

@@ -5,10 +5,12 @@
 #include <QComboBox>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTableView>
 
 namespace {
 
@@ -149,11 +151,25 @@ std::vector<std::string> fontFamilies(const QWidget &window)
     return lines;
 }
 
+std::vector<std::string> listRowHeights(const QWidget &window)
+{
+    std::vector<std::string> lines;
+    for (const QWidget *widget : namedControls(window)) {
+        if (const auto *list = qobject_cast<const QTableView *>(widget)) {
+            lines.push_back(QStringLiteral("%1 rows %2px")
+                                .arg(list->objectName())
+                                .arg(list->verticalHeader()->defaultSectionSize())
+                                .toStdString());
+        }
+    }
+    return lines;
+}
+
 std::vector<std::string> controlFonts(const QWidget &window)
 {
     std::vector<std::string> lines = controlGeometries(window);
-    for (const std::string &family : fontFamilies(window)) {
-        lines.push_back(family);
+    for (const auto &more : {fontFamilies(window), listRowHeights(window)}) {
+        lines.insert(lines.end(), more.begin(), more.end());
     }
     return lines;
 }

@@ -59,6 +59,10 @@ std::vector<std::string> controlGeometries(const QWidget &window);
 // "name family" line each, in the order they were made.
 std::vector<std::string> fontFamilies(const QWidget &window);
 
-// controlGeometries followed by fontFamilies: what a window made under a font shows of its
-// controls, to hold a window fitted again against.
+// Every named list of the window with the height of its rows, one "name rows Npx" line each,
+// in the order they were made.
+std::vector<std::string> listRowHeights(const QWidget &window);
+
+// controlGeometries, fontFamilies and listRowHeights: what a window made under a font shows of
+// its controls, to hold a window fitted again against.
 std::vector<std::string> controlFonts(const QWidget &window);
