@@ -18,25 +18,14 @@ QString text(QByteArrayView utf8)
 
 QString idEquals(IdColumn column, int32_t id)
 {
+    // In the order of IdColumn.
+    static const char *const names[] = {"Id", "SisanNo", "HimokuNo", "IdouSisanNo", "Hno"};
+    const QLatin1String name(names[static_cast<int>(column)]);
     const QString value = QString::number(id);
-    const char *name = "Id";
-    switch (column) {
-    case IdColumn::Id:
-        return QStringLiteral("Id = ") + value;
-    case IdColumn::SisanNo:
-        name = "SisanNo";
-        break;
-    case IdColumn::HimokuNo:
-        name = "HimokuNo";
-        break;
-    case IdColumn::IdouSisanNo:
-        name = "IdouSisanNo";
-        break;
-    case IdColumn::Hno:
-        name = "Hno";
-        break;
+    if (column == IdColumn::Id) {
+        return name + QStringLiteral(" = ") + value;
     }
-    return QStringLiteral("CAST(") + QLatin1String(name) + QStringLiteral(" AS INTEGER) = ") + value;
+    return QStringLiteral("CAST(") + name + QStringLiteral(" AS INTEGER) = ") + value;
 }
 
 AccountReader::AccountReader(const RowSet &rows)
