@@ -1,5 +1,6 @@
 #include "app/LedgerStore.h"
 
+#include "app/LedgerRows.h"
 #include "app/MainMenuBar.h"
 #include "app/MainWindowPort.h"
 #include "app/mdlGlobal.h"
@@ -134,19 +135,15 @@ void loadLookupTables(const QString &messagePrefix)
     gDicSyuunyuu.clear();
     if (auto rows = KakeiboDB->select(
             QStringLiteral("SELECT * FROM Himoku ORDER BY SyubetuNo ASC ,Hno ASC,Ucount DESC,Id ASC"))) {
-        const int idColumn = rows->columnIndex(QStringLiteral("Id"));
-        const int kindColumn = rows->columnIndex(QStringLiteral("SyubetuNo"));
-        const int nameColumn = rows->columnIndex(QStringLiteral("Namae"));
-        const int countColumn = rows->columnIndex(QStringLiteral("Ucount"));
+        const CategoryItemReader reader(*rows);
         for (; !rows->atEnd(); rows->moveNext()) {
-            const int32_t kind = rows->intAt(kindColumn);
-            LookupTable<QString> *target = kind == 1 ? &gDicSisyutu : kind == 2 ? &gDicSyuunyuu : nullptr;
-            if (!target) {
-                continue;
+            const CategoryRow item = reader.read(*rows);
+            LookupTable<QString> *target = item.kind == 1   ? &gDicSisyutu
+                                           : item.kind == 2 ? &gDicSyuunyuu
+                                                            : nullptr;
+            if (target) {
+                target->set(item.id, item.isCategory() ? QStringLiteral(">>") + item.name : item.name);
             }
-            const QString name = rows->textAt(nameColumn);
-            target->set(rows->intAt(idColumn),
-                        rows->intAt(countColumn) > 0 ? QStringLiteral(">>") + name : name);
         }
     } else {
         Ui::instance().message(messagePrefix + KakeiboDB->errorMessage());
@@ -154,10 +151,10 @@ void loadLookupTables(const QString &messagePrefix)
 
     gDicSisan.clear();
     if (auto rows = KakeiboDB->select(QStringLiteral("SELECT * FROM Sisan"))) {
-        const int idColumn = rows->columnIndex(QStringLiteral("Id"));
-        const int nameColumn = rows->columnIndex(QStringLiteral("Namae"));
+        const AccountReader reader(*rows);
         for (; !rows->atEnd(); rows->moveNext()) {
-            gDicSisan.set(rows->intAt(idColumn), rows->textAt(nameColumn));
+            const AccountRow account = reader.read(*rows);
+            gDicSisan.set(account.id, account.name);
         }
     } else {
         Ui::instance().message(messagePrefix + KakeiboDB->errorMessage());

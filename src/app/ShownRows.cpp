@@ -4,14 +4,13 @@
 
 namespace {
 
-// The row with the Id, read with the statement's columns; reader turns the current row into
-// the description.
-template <typename Row, typename Reader>
-StoredRow<Row> readById(LedgerConnection &db, const char *table, int32_t id, Reader reader)
+// The row with the Id, read by the table's reader; toRow turns what it read into the row.
+template <typename Row, typename Reader, typename ToRow>
+StoredRow<Row> readById(LedgerConnection &db, const char *table, int32_t id, ToRow toRow)
 {
     StoredRow<Row> stored;
     auto rows = db.select(QStringLiteral("SELECT * FROM ") + QLatin1String(table) +
-                          QStringLiteral(" WHERE Id = ") + QString::number(id));
+                          QStringLiteral(" WHERE ") + idEquals(IdColumn::Id, id));
     if (!rows) {
         stored.outcome = StoredRow<Row>::Outcome::Failed;
         return stored;
@@ -20,7 +19,7 @@ StoredRow<Row> readById(LedgerConnection &db, const char *table, int32_t id, Rea
         stored.outcome = db.error() ? StoredRow<Row>::Outcome::Failed : StoredRow<Row>::Outcome::Missing;
         return stored;
     }
-    stored.row = reader(*rows);
+    stored.row = toRow(Reader(*rows), *rows);
     // A value that has no reading (a REAL past the 64-bit range) fails the read as the list's
     // read fails.
     stored.outcome = db.error() ? StoredRow<Row>::Outcome::Failed : StoredRow<Row>::Outcome::Found;
@@ -49,41 +48,34 @@ QString changedChoiceMessage()
 
 StoredRow<ShownEntry> readStoredEntry(LedgerConnection &db, int32_t id)
 {
-    return readById<ShownEntry>(db, "Items", id, [](const RowSet &rows) {
-        ShownEntry entry;
-        entry.id = rows.intValue(QStringLiteral("Id"));
-        entry.date = rows.text(QStringLiteral("Hizuke"));
-        entry.year = rows.intValue(QStringLiteral("Nen"));
-        entry.month = rows.intValue(QStringLiteral("Tuki"));
-        entry.day = rows.intValue(QStringLiteral("Hi"));
-        entry.account = rows.intValue(QStringLiteral("SisanNo"));
-        entry.kind = rows.intValue(QStringLiteral("SyubetuNo"));
-        entry.subItem = rows.intValue(QStringLiteral("HimokuNo"));
-        entry.partnerAccount = rows.intValue(QStringLiteral("IdouSisanNo"));
-        entry.partnerEntry = rows.intValue(QStringLiteral("IdouId"));
-        entry.received = rows.int64(QStringLiteral("Nyuukin"));
-        entry.paid = rows.int64(QStringLiteral("Syukkin"));
-        entry.memo = rows.text(QStringLiteral("Bikou"));
-        return entry;
-    });
+    return readById<ShownEntry, EntryReader>(
+        db, "Items", id,
+        [](const EntryReader &reader, const RowSet &rows) { return reader.readWhole(rows); });
 }
 
 StoredRow<ShownAccount> readStoredAccount(LedgerConnection &db, int32_t id)
 {
-    return readById<ShownAccount>(db, "Sisan", id, [](const RowSet &rows) {
-        return ShownAccount{rows.intValue(QStringLiteral("Id")), rows.text(QStringLiteral("Namae")),
-                            rows.int64(QStringLiteral("SyokiKingaku"))};
-    });
+    return readById<ShownAccount, AccountReader>(
+        db, "Sisan", id,
+        [](const AccountReader &reader, const RowSet &rows) { return shownAccount(reader.read(rows)); });
 }
 
 StoredRow<ShownCategoryItem> readStoredCategoryItem(LedgerConnection &db, int32_t id)
 {
-    return readById<ShownCategoryItem>(db, "Himoku", id, [](const RowSet &rows) {
-        return ShownCategoryItem{rows.intValue(QStringLiteral("Id")),
-                                 rows.intValue(QStringLiteral("SyubetuNo")),
-                                 rows.intValue(QStringLiteral("Hno")), rows.text(QStringLiteral("Namae")),
-                                 rows.intValue(QStringLiteral("Ucount")) > 0};
-    });
+    return readById<ShownCategoryItem, CategoryItemReader>(
+        db, "Himoku", id, [](const CategoryItemReader &reader, const RowSet &rows) {
+            return shownCategoryItem(reader.read(rows));
+        });
+}
+
+ShownAccount shownAccount(const AccountRow &account)
+{
+    return ShownAccount{account.id, account.name, account.opening};
+}
+
+ShownCategoryItem shownCategoryItem(const CategoryRow &row)
+{
+    return ShownCategoryItem{row.id, row.kind, row.hno, row.name, row.isCategory()};
 }
 
 bool standsAsShown(const ShownAccount &stored, const ShownAccount &shown)

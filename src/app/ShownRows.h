@@ -8,6 +8,7 @@
 // list shows them; texts as text), so a ledger whose columns hold text is never refused where
 // nothing changed.
 
+#include "app/LedgerRows.h"
 #include "platform/LedgerConnection.h"
 
 #include <QString>
@@ -98,12 +99,17 @@ template <typename Row> struct StoredRow
     bool found() const { return outcome == Outcome::Found; }
 };
 
-// One primary-key read each, every column as the lists read it.
+// One primary-key read each, every column through the table's reader (LedgerRows), as the
+// lists read it.
 StoredRow<ShownEntry> readStoredEntry(LedgerConnection &db, int32_t id);
 StoredRow<ShownAccount> readStoredAccount(LedgerConnection &db, int32_t id);
 StoredRow<ShownCategoryItem> readStoredCategoryItem(LedgerConnection &db, int32_t id);
 
 // True when the stored row shows what was shown: every value the window showed is equal.
+// What a list shows of a row, as the write that rests on it compares it.
+ShownAccount shownAccount(const AccountRow &account);
+ShownCategoryItem shownCategoryItem(const CategoryRow &row);
+
 bool standsAsShown(const ShownAccount &stored, const ShownAccount &shown);
 bool standsAsShown(const ShownCategoryItem &stored, const ShownCategoryItem &shown);
 

@@ -1,5 +1,6 @@
 #include "ledger/BalanceRule.h"
 
+#include "app/LedgerRows.h"
 #include "app/mdlGlobal.h"
 #include "platform/CheckedSum.h"
 #include "platform/Ui.h"
@@ -12,15 +13,15 @@ QString UpdateSisanZankin(int32_t sisanId, const std::optional<EntrySums> &known
     if (!KakeiboDB) {
         return error;
     }
-    const QString id = QString::number(sisanId);
+    const QString account = QStringLiteral(" WHERE ") + idEquals(IdColumn::Id, sisanId);
     EntrySums entrySums;
     if (known) {
         entrySums = *known;
     } else {
+        // The entries the entry list shows in the account, also where SisanNo holds its Id as text.
         auto sums = KakeiboDB->select(
-            QStringLiteral(
-                "SELECT  SUM(Nyuukin) as income , SUM(Syukkin) as expenss FROM Items WHERE SisanNo = ") +
-            id);
+            QStringLiteral("SELECT  SUM(Nyuukin) as income , SUM(Syukkin) as expenss FROM Items WHERE ") +
+            idEquals(IdColumn::SisanNo, sisanId));
         if (!sums) {
             Ui::instance().message(KakeiboDB->errorMessage());
             return error;
@@ -34,7 +35,7 @@ QString UpdateSisanZankin(int32_t sisanId, const std::optional<EntrySums> &known
     }
     const int64_t income = entrySums.income;
     const int64_t expense = entrySums.expense;
-    auto opening = KakeiboDB->select(QStringLiteral("SELECT  SyokiKingaku FROM Sisan WHERE ID = ") + id);
+    auto opening = KakeiboDB->select(QStringLiteral("SELECT  SyokiKingaku FROM Sisan") + account);
     const int64_t openingAmount = opening ? opening->int64(QStringLiteral("SyokiKingaku")) : 0;
     if (!opening || KakeiboDB->error()) {
         Ui::instance().message(KakeiboDB->errorMessage());
@@ -51,7 +52,7 @@ QString UpdateSisanZankin(int32_t sisanId, const std::optional<EntrySums> &known
         return error;
     }
     if (!KakeiboDB->execute(QStringLiteral("UPDATE Sisan SET Zankin = ") + QString::number(*balance) +
-                            QStringLiteral("  WHERE Id = ") + id)) {
+                            account)) {
         Ui::instance().message(QStringLiteral("from Method UpdateSisanZankin: ") + KakeiboDB->errorMessage());
         return error;
     }

@@ -12,14 +12,10 @@ std::optional<std::vector<AccountRecord>> readAccounts(LedgerConnection &db)
     if (!rows) {
         return std::nullopt;
     }
-    const int id = rows->columnIndex(QStringLiteral("Id"));
-    const int name = rows->columnIndex(QStringLiteral("Namae"));
-    const int balance = rows->columnIndex(QStringLiteral("Zankin"));
-    const int opening = rows->columnIndex(QStringLiteral("SyokiKingaku"));
+    const AccountReader reader(*rows);
     std::vector<AccountRecord> accounts;
     for (; !rows->atEnd(); rows->moveNext()) {
-        accounts.push_back(
-            {rows->intAt(id), rows->textAt(name), rows->int64At(balance), rows->int64At(opening)});
+        accounts.push_back(reader.read(*rows));
     }
     if (db.error()) {
         return std::nullopt;
@@ -40,41 +36,22 @@ std::optional<int64_t> readBalanceTotal(LedgerConnection &db)
     return total;
 }
 
+namespace {
+
+// The account's entries in table order.
+QString entriesOf(int32_t accountId)
+{
+    return QStringLiteral("SELECT *  FROM Items  WHERE ") + idEquals(IdColumn::SisanNo, accountId);
+}
+
+} // namespace
+
 QString entryListSql(int32_t accountId)
 {
-    return QStringLiteral("SELECT *  FROM Items  WHERE Items.SisanNo = ") + QString::number(accountId) +
-           QStringLiteral("  ORDER BY Hizuke");
+    return entriesOf(accountId) + QStringLiteral("  ORDER BY Hizuke");
 }
 
 namespace {
-
-struct EntryColumns
-{
-    explicit EntryColumns(const RowSet &rows)
-        : id(rows.columnIndex(QStringLiteral("Id"))), date(rows.columnIndex(QStringLiteral("Hizuke"))),
-          kind(rows.columnIndex(QStringLiteral("SyubetuNo"))),
-          account(rows.columnIndex(QStringLiteral("SisanNo"))),
-          category(rows.columnIndex(QStringLiteral("HimokuNo"))),
-          partnerAccount(rows.columnIndex(QStringLiteral("IdouSisanNo"))),
-          partnerEntry(rows.columnIndex(QStringLiteral("IdouId"))),
-          received(rows.columnIndex(QStringLiteral("Nyuukin"))),
-          paid(rows.columnIndex(QStringLiteral("Syukkin"))), memo(rows.columnIndex(QStringLiteral("Bikou")))
-    {}
-
-    int id, date, kind, account, category, partnerAccount, partnerEntry, received, paid, memo;
-};
-
-void readNumbers(EntryRecord &entry, const RowSet &rows, const EntryColumns &c)
-{
-    entry.id = rows.intAt(c.id);
-    entry.kind = rows.intAt(c.kind);
-    entry.accountId = rows.intAt(c.account);
-    entry.categoryId = rows.intAt(c.category);
-    entry.partnerAccountId = rows.intAt(c.partnerAccount);
-    entry.partnerEntryId = rows.intAt(c.partnerEntry);
-    entry.received = rows.int64At(c.received);
-    entry.paid = rows.int64At(c.paid);
-}
 
 // A date text of the one form this program writes, "YYYY-MM-DD", as the number YYYYMMDD;
 // none for anything else. Texts of one fixed width order as these numbers do.
@@ -101,12 +78,12 @@ std::optional<uint32_t> dateKey(QByteArrayView text)
 class RuleSums
 {
 public:
-    explicit RuleSums(const EntryColumns &c) : m_exact(c.received >= 0 && c.paid >= 0) {}
+    explicit RuleSums(const EntryReader &c) : m_exact(c.receivedColumn() >= 0 && c.paidColumn() >= 0) {}
 
-    void add(const RowSet &rows, const EntryColumns &c)
+    void add(const RowSet &rows, const EntryReader &c)
     {
-        m_exact =
-            m_exact && addAmount(m_sums.income, rows, c.received) && addAmount(m_sums.expense, rows, c.paid);
+        m_exact = m_exact && addAmount(m_sums.income, rows, c.receivedColumn()) &&
+                  addAmount(m_sums.expense, rows, c.paidColumn());
     }
 
     std::optional<EntrySums> result() const
@@ -142,13 +119,11 @@ public:
         : m_columns(rows), m_sums(m_columns), m_takeSums(sums), m_sink(sink)
     {}
 
-    const EntryColumns &columns() const { return m_columns; }
+    const EntryReader &columns() const { return m_columns; }
 
     void add(const RowSet &rows)
     {
-        readNumbers(m_entry, rows, m_columns);
-        m_entry.date = rows.utf8At(m_columns.date);
-        m_entry.memo = rows.utf8At(m_columns.memo);
+        m_columns.read(rows, m_entry);
         if (m_takeSums) {
             m_sums.add(rows, m_columns);
         }
@@ -168,7 +143,7 @@ public:
     }
 
 private:
-    EntryColumns m_columns;
+    EntryReader m_columns;
     RuleSums m_sums;
     bool m_takeSums;
     EntrySink &m_sink;
@@ -201,13 +176,12 @@ bool readEntries(LedgerConnection &db, int32_t accountId, EntrySink &sink, Entry
     // keeping table order, which is the order the list statement returns them in.
     order.keys.clear();
     order.sources.clear();
-    auto rows = db.select(QStringLiteral("SELECT *  FROM Items  WHERE Items.SisanNo = ") +
-                          QString::number(accountId));
+    auto rows = db.select(entriesOf(accountId));
     if (!rows) {
         return false;
     }
     EntryPass pass(*rows, sink, sums != nullptr);
-    const int date = pass.columns().date;
+    const int date = pass.columns().dateColumn();
     bool sorted = true;
     for (; !rows->atEnd(); rows->moveNext()) {
         const std::optional<uint32_t> key = rows->isTextAt(date) ? dateKey(rows->utf8At(date)) : std::nullopt;

@@ -3,6 +3,7 @@
 // with their stored balances and grand total, and one account's entries in date order with
 // the running balance rule. All amounts are 64-bit and every sum is checked: none wraps.
 
+#include "app/LedgerRows.h"
 #include "ledger/BalanceRule.h"
 #include "platform/LedgerConnection.h"
 
@@ -13,35 +14,14 @@
 #include <optional>
 #include <vector>
 
-struct AccountRecord
-{
-    int32_t id = 0;
-    QString name;
-    int64_t balance = 0;
-    int64_t openingAmount = 0;
-};
+// An account as the account list shows it: the table's one reader's row.
+using AccountRecord = AccountRow;
 
 // The accounts in the table's order, or none when the statement failed (the connection
 // then holds the message).
 std::optional<std::vector<AccountRecord>> readAccounts(LedgerConnection &db);
 // The sum of every stored balance (0 without accounts), or none when the statement failed.
 std::optional<int64_t> readBalanceTotal(LedgerConnection &db);
-
-// One Items row as the entry list shows it; NULL reads as 0 or "". The two texts are UTF-8
-// views valid while the row is being handed over.
-struct EntryRecord
-{
-    int32_t id = 0;
-    QByteArrayView date;
-    int32_t kind = 0;
-    int32_t accountId = 0;
-    int32_t categoryId = 0;
-    int32_t partnerAccountId = 0;
-    int32_t partnerEntryId = 0;
-    int64_t received = 0;
-    int64_t paid = 0;
-    QByteArrayView memo;
-};
 
 // Where readEntries hands the entries it reads.
 class EntrySink
@@ -66,6 +46,8 @@ struct EntryOrder
     std::vector<uint32_t> sources;
 };
 
+// The entries the list shows in the account: those whose SisanNo reads as its Id, also where
+// it holds the Id as text, the way the balance rule and the account delete find them.
 QString entryListSql(int32_t accountId);
 // Hands each entry of the account to sink, and says in order.sources how they go in list
 // order: by the date text, entries of one date in table order. False when the statement or

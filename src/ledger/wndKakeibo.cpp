@@ -357,7 +357,7 @@ void wndKakeibo::SetlsbSisan()
                 m_lsbSisan->setCellNumber(row, 0, account.id);
                 m_lsbSisan->setCell(row, 1, account.name);
                 m_lsbSisan->setCellAmount(row, 2, account.balance);
-                m_lsbSisan->setCellNumber(row, 3, account.openingAmount);
+                m_lsbSisan->setCellNumber(row, 3, account.opening);
                 gDicSisan.set(account.id, account.name);
             }
         }

@@ -6,20 +6,6 @@
 #include "platform/CheckedSum.h"
 #include "platform/SqlText.h"
 
-namespace {
-
-AccountRow accountFrom(const RowSet &rows)
-{
-    AccountRow account;
-    account.id = rows.intValue(QStringLiteral("Id"));
-    account.name = rows.text(QStringLiteral("Namae"));
-    account.opening = rows.int64(QStringLiteral("SyokiKingaku"));
-    account.balance = rows.int64(QStringLiteral("Zankin"));
-    return account;
-}
-
-} // namespace
-
 std::vector<AccountRow> readAccounts()
 {
     std::vector<AccountRow> accounts;
@@ -28,8 +14,12 @@ std::vector<AccountRow> readAccounts()
         showMessage(QStringLiteral("from Method RepopulateLsbSisan: ") + KakeiboDB->errorMessage());
     }
     gDicSisan.clear();
-    for (; rows && !rows->atEnd(); rows->moveNext()) {
-        AccountRow account = accountFrom(*rows);
+    if (!rows) {
+        return accounts;
+    }
+    const AccountReader reader(*rows);
+    for (; !rows->atEnd(); rows->moveNext()) {
+        AccountRow account = reader.read(*rows);
         gDicSisan.set(account.id, account.name);
         accounts.push_back(std::move(account));
     }
@@ -38,7 +28,7 @@ std::vector<AccountRow> readAccounts()
 
 std::optional<AccountRow> readAccount(int32_t id)
 {
-    auto rows = KakeiboDB->select(QStringLiteral("SELECT * FROM Sisan WHERE Id = ") + QString::number(id));
+    auto rows = KakeiboDB->select(QStringLiteral("SELECT * FROM Sisan WHERE ") + idEquals(IdColumn::Id, id));
     if (!rows) {
         showMessage(QStringLiteral("from Method SisankoumokuSelected: ") + KakeiboDB->errorMessage());
         return std::nullopt;
@@ -46,12 +36,7 @@ std::optional<AccountRow> readAccount(int32_t id)
     if (rows->atEnd()) {
         return std::nullopt;
     }
-    return accountFrom(*rows);
-}
-
-ShownAccount shownAccount(const AccountRow &account)
-{
-    return ShownAccount{account.id, account.name, account.opening};
+    return AccountReader(*rows).read(*rows);
 }
 
 bool addAccount(const QString &name, const QString &amountText)
@@ -91,7 +76,7 @@ bool editAccount(const ShownAccount &shown, const QString &name, const QString &
     if (!storableOrReport(name)) {
         return false;
     }
-    const QString idText = QString::number(shown.id);
+    const QString row = QStringLiteral(" WHERE ") + idEquals(IdColumn::Id, shown.id);
     Transaction transaction(KakeiboDB.get());
     if (!beganOrReport(transaction, QStringLiteral("from Method SisanHensyuu: "))) {
         return false;
@@ -101,8 +86,7 @@ bool editAccount(const ShownAccount &shown, const QString &name, const QString &
     if (standing != Standing::Stands) {
         return standing == Standing::Changed;
     }
-    auto rows =
-        KakeiboDB->select(QStringLiteral("SELECT  SyokiKingaku , Zankin FROM Sisan  WHERE Id = ") + idText);
+    auto rows = KakeiboDB->select(QStringLiteral("SELECT  SyokiKingaku , Zankin FROM Sisan ") + row);
     if (!rows) {
         showMessage(readFailed + KakeiboDB->errorMessage());
         return false;
@@ -133,8 +117,7 @@ bool editAccount(const ShownAccount &shown, const QString &name, const QString &
     }
     if (!KakeiboDB->execute(QStringLiteral("UPDATE Sisan SET Namae = ") + sqlQuote(name) +
                             QStringLiteral(",SyokiKingaku= ") + QString::number(*amount) +
-                            QStringLiteral(",Zankin = ") + QString::number(*balance) +
-                            QStringLiteral("  WHERE Id = ") + idText)) {
+                            QStringLiteral(",Zankin = ") + QString::number(*balance) + row)) {
         const QString message = KakeiboDB->errorMessage();
         showMessage(QStringLiteral("from Method SisanHensyuu: ") + message);
         showMessage(message);
@@ -146,7 +129,6 @@ bool editAccount(const ShownAccount &shown, const QString &name, const QString &
 bool deleteAccountWithEntries(const ShownAccount &shown)
 {
     const QString entriesFailed = QStringLiteral("from SisanSakujyo データを削除できませんでいた。");
-    const QString idText = QString::number(shown.id);
     Transaction transaction(KakeiboDB.get());
     if (!beganOrReport(transaction, entriesFailed)) {
         return false;
@@ -159,10 +141,12 @@ bool deleteAccountWithEntries(const ShownAccount &shown)
     }
 
     // The accounts that hold the other halves of its transfer pairs lose entries too. Without
-    // this list their balances could not be recomputed, so a failed read deletes nothing.
+    // this list their balances could not be recomputed, so a failed read deletes nothing. The
+    // halves are found as the lists read them, so a half whose IdouSisanNo holds the Id as
+    // text is not left naming an account that is gone.
     std::vector<int32_t> accounts{shown.id};
-    auto partners =
-        KakeiboDB->select(QStringLiteral("SELECT DISTINCT SisanNo FROM Items WHERE IdouSisanNo = ") + idText);
+    const QString halves = idEquals(IdColumn::IdouSisanNo, shown.id);
+    auto partners = KakeiboDB->select(QStringLiteral("SELECT DISTINCT SisanNo FROM Items WHERE ") + halves);
     if (!partners) {
         showMessage(entriesFailed);
         return false;
@@ -176,15 +160,16 @@ bool deleteAccountWithEntries(const ShownAccount &shown)
     }
     partners.reset();
 
-    if (!KakeiboDB->execute(QStringLiteral("DELETE FROM Items WHERE (SisanNo = ") + idText +
-                            QStringLiteral(") OR  ( IdouSisanNo = ") + idText + QLatin1Char(')'))) {
+    if (!KakeiboDB->execute(QStringLiteral("DELETE FROM Items WHERE (") +
+                            idEquals(IdColumn::SisanNo, shown.id) + QStringLiteral(") OR  ( ") + halves +
+                            QLatin1Char(')'))) {
         showMessage(entriesFailed);
         return false;
     }
     if (!recomputeBalances(accounts)) {
         return false;
     }
-    if (!KakeiboDB->execute(QStringLiteral("DELETE FROM Sisan WHERE Id = ") + idText)) {
+    if (!KakeiboDB->execute(QStringLiteral("DELETE FROM Sisan WHERE ") + idEquals(IdColumn::Id, shown.id))) {
         showMessage(QStringLiteral("from SusanSakujyo データを削除できませんでいた。"));
         return false;
     }

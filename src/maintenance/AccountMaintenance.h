@@ -11,23 +11,12 @@
 #include <optional>
 #include <vector>
 
-struct AccountRow
-{
-    int32_t id = 0;
-    QString name;
-    int64_t opening = 0;
-    int64_t balance = 0;
-};
-
 // Every account in the order the table returns them; gDicSisan is rebuilt from them. A
 // failed read shows its message and yields no rows (and an empty gDicSisan).
 std::vector<AccountRow> readAccounts();
 
 // One account by its Id; a failed read shows its message. None also when no row matches.
 std::optional<AccountRow> readAccount(int32_t id);
-
-// What the dialog's list shows of the account: the row an edit or a delete rests on.
-ShownAccount shownAccount(const AccountRow &account);
 
 // Adds an account whose balance starts at its opening amount. False when the amount is not
 // a whole number (nothing written); true otherwise, also when the insert failed (its message

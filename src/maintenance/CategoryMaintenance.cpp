@@ -6,17 +6,6 @@
 
 namespace {
 
-CategoryRow rowFrom(const RowSet &rows)
-{
-    CategoryRow row;
-    row.id = rows.intValue(QStringLiteral("Id"));
-    row.kind = rows.intValue(QStringLiteral("SyubetuNo"));
-    row.name = rows.text(QStringLiteral("Namae"));
-    row.hno = rows.intValue(QStringLiteral("Hno"));
-    row.ucount = rows.intValue(QStringLiteral("Ucount"));
-    return row;
-}
-
 // The first column of every row of a query, or none when the query failed.
 std::optional<std::vector<int32_t>> readIds(const QString &sql)
 {
@@ -36,17 +25,18 @@ std::optional<std::vector<int32_t>> readIds(const QString &sql)
 
 // Deletes the entries of one sub-item and adds the accounts that held them. The accounts
 // are read first: without them the balances could not be recomputed, so a failed read
-// deletes nothing.
+// deletes nothing. The entries are those the entry list shows under the sub-item, also
+// where HimokuNo holds its Id as text.
 bool deleteEntriesOf(int32_t subItemId, std::vector<int32_t> &accounts)
 {
     const QString failed = QStringLiteral("この内訳をもつデータを削除できませんでいた。");
-    const QString id = QString::number(subItemId);
-    const auto holders = readIds(QStringLiteral("SELECT DISTINCT SisanNo FROM Items WHERE HimokuNo = ") + id);
+    const QString entries = QStringLiteral(" FROM Items WHERE ") + idEquals(IdColumn::HimokuNo, subItemId);
+    const auto holders = readIds(QStringLiteral("SELECT DISTINCT SisanNo") + entries);
     if (!holders) {
         showMessage(failed + KakeiboDB->errorMessage());
         return false;
     }
-    if (!KakeiboDB->execute(QStringLiteral("DELETE FROM Items WHERE HimokuNo = ") + id)) {
+    if (!KakeiboDB->execute(QStringLiteral("DELETE") + entries)) {
         showMessage(failed + KakeiboDB->errorMessage());
         return false;
     }
@@ -78,8 +68,9 @@ std::vector<CategoryRow> readCategoryTree()
         showMessage(QStringLiteral("from Method RepopulateLsbHimoku: ") + KakeiboDB->errorMessage());
         return tree;
     }
+    const CategoryItemReader reader(*rows);
     for (; !rows->atEnd(); rows->moveNext()) {
-        CategoryRow row = rowFrom(*rows);
+        CategoryRow row = reader.read(*rows);
         if (!row.isCategory()) {
             if (row.kind == 1) {
                 gDicSisyutu.set(row.id, row.name);
@@ -97,7 +88,7 @@ std::vector<CategoryRow> readCategoryTree()
 
 std::optional<CategoryRow> readCategoryItem(int32_t id, const QString &failurePrefix)
 {
-    auto rows = KakeiboDB->select(QStringLiteral("SELECT * FROM Himoku WHERE Id = ") + QString::number(id));
+    auto rows = KakeiboDB->select(QStringLiteral("SELECT * FROM Himoku WHERE ") + idEquals(IdColumn::Id, id));
     if (!rows) {
         showMessage(failurePrefix + KakeiboDB->errorMessage());
         return std::nullopt;
@@ -105,12 +96,7 @@ std::optional<CategoryRow> readCategoryItem(int32_t id, const QString &failurePr
     if (rows->atEnd()) {
         return std::nullopt;
     }
-    return rowFrom(*rows);
-}
-
-ShownCategoryItem shownCategoryItem(const CategoryRow &row)
-{
-    return ShownCategoryItem{row.id, row.kind, row.hno, row.name, row.isCategory()};
+    return CategoryItemReader(*rows).read(*rows);
 }
 
 bool addCategory(int32_t kind, const QString &name)
@@ -126,11 +112,12 @@ bool addCategory(int32_t kind, const QString &name)
         showMessage(QStringLiteral("from Method Himokutuika INSERT: ") + KakeiboDB->errorMessage());
         return false;
     }
-    const QString newId = QString::number(KakeiboDB->lastRowId());
+    const int32_t newRow = KakeiboDB->lastRowId();
+    const QString newId = QString::number(newRow);
     // A category that does not point at itself would sort under another category and
     // survive its own delete; rolling back removes it again, without a sub-item.
-    if (!KakeiboDB->execute(QStringLiteral("UPDATE Himoku Set Hno = ") + newId +
-                            QStringLiteral(" WHERE Id=") + newId)) {
+    if (!KakeiboDB->execute(QStringLiteral("UPDATE Himoku Set Hno = ") + newId + QStringLiteral(" WHERE ") +
+                            idEquals(IdColumn::Id, newRow))) {
         showMessage(QStringLiteral("from Method Himokutuika UPDATE: ") + KakeiboDB->errorMessage());
         return false;
     }
@@ -175,8 +162,8 @@ bool renameCategoryItem(const ShownCategoryItem &item, const QString &name)
         return standing == Standing::Changed;
     }
     if (!KakeiboDB->execute(QStringLiteral("UPDATE Himoku SET SyubetuNo= ") + QString::number(item.kind) +
-                            QStringLiteral(",Namae = ") + sqlQuote(name) + QStringLiteral("   WHERE Id = ") +
-                            QString::number(item.id))) {
+                            QStringLiteral(",Namae = ") + sqlQuote(name) + QStringLiteral("   WHERE ") +
+                            idEquals(IdColumn::Id, item.id))) {
         const QString message = KakeiboDB->errorMessage();
         showMessage(prefix + message);
         showMessage(message);
@@ -187,7 +174,6 @@ bool renameCategoryItem(const ShownCategoryItem &item, const QString &name)
 
 bool deleteCategoryWithEntries(const ShownCategoryItem &category)
 {
-    const QString id = QString::number(category.id);
     Transaction transaction(KakeiboDB.get());
     if (!beganOrReport(transaction, QStringLiteral("削除する内訳番号を取得できませんでしたで。"))) {
         return false;
@@ -200,8 +186,8 @@ bool deleteCategoryWithEntries(const ShownCategoryItem &category)
     // The category and its sub-items, read as the list reads them: in a table without column
     // types a sub-item's Hno may be the text '91', which "Hno = 91" would never match, and its
     // category would go without it.
-    const QString rows =
-        QStringLiteral(" WHERE CAST(Hno AS INTEGER) = ") + id + QStringLiteral(" OR Id = ") + id;
+    const QString rows = QStringLiteral(" WHERE ") + idEquals(IdColumn::Hno, category.id) +
+                         QStringLiteral(" OR ") + idEquals(IdColumn::Id, category.id);
     // Exactly the rows the final statement deletes, so no entry is left without its sub-item
     // (a sub-item whose Ucount is NULL, or a category whose Hno is not its own Id, included).
     const auto doomed = readIds(QStringLiteral("SELECT Id FROM Himoku") + rows);
@@ -243,7 +229,8 @@ bool deleteSubItemWithEntries(const ShownCategoryItem &subItem)
     if (!recomputeBalances(accounts)) {
         return false;
     }
-    if (!KakeiboDB->execute(QStringLiteral("DELETE FROM Himoku WHERE Id = ") + QString::number(subItem.id))) {
+    if (!KakeiboDB->execute(QStringLiteral("DELETE FROM Himoku WHERE ") +
+                            idEquals(IdColumn::Id, subItem.id))) {
         showMessage(QStringLiteral("この内訳を削除できませんでいた。") + KakeiboDB->errorMessage());
         return false;
     }
@@ -252,7 +239,6 @@ bool deleteSubItemWithEntries(const ShownCategoryItem &subItem)
 
 bool mergeSubItem(const ShownCategoryItem &source, const ShownCategoryItem &target)
 {
-    const QString sourceText = QString::number(source.id);
     Transaction transaction(KakeiboDB.get());
     if (!beganOrReport(transaction, QStringLiteral("from Method HimokuTougou Update: "))) {
         return false;
@@ -264,12 +250,14 @@ bool mergeSubItem(const ShownCategoryItem &source, const ShownCategoryItem &targ
     if (standing != Standing::Stands) {
         return standing == Standing::Changed;
     }
+    // Every entry the list shows under the source moves, also where HimokuNo holds its Id as text.
     if (!KakeiboDB->execute(QStringLiteral("UPDATE Items SET HimokuNo= ") + QString::number(target.id) +
-                            QStringLiteral("   WHERE HimokuNo = ") + sourceText)) {
+                            QStringLiteral("   WHERE ") + idEquals(IdColumn::HimokuNo, source.id))) {
         showMessage(QStringLiteral("from Method HimokuTougou Update: ") + KakeiboDB->errorMessage());
         return false;
     }
-    if (!KakeiboDB->execute(QStringLiteral("DELETE FROM Himoku WHERE Id = ") + sourceText)) {
+    if (!KakeiboDB->execute(QStringLiteral("DELETE FROM Himoku WHERE ") +
+                            idEquals(IdColumn::Id, source.id))) {
         showMessage(QStringLiteral("from Method HimokuTougou delete") + KakeiboDB->errorMessage());
         return false;
     }

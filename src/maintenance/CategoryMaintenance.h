@@ -13,18 +13,6 @@
 #include <optional>
 #include <vector>
 
-struct CategoryRow
-{
-    int32_t id = 0;
-    int32_t kind = 0; // SyubetuNo: 1 expense, 2 income
-    QString name;
-    int32_t hno = 0;
-    int32_t ucount = 0;
-
-    // Readers tell a category from a sub-item by Ucount alone.
-    bool isCategory() const { return ucount > 0; }
-};
-
 // Every category followed by its sub-items, expense before income. The two lookup tables are
 // rebuilt from the sub-items in that order. A failed read shows its message and yields no rows
 // (and empty tables).
@@ -33,10 +21,6 @@ std::vector<CategoryRow> readCategoryTree();
 // One Himoku row by its Id; a failed read shows the prefix and the database's message. None
 // also when no row matches.
 std::optional<CategoryRow> readCategoryItem(int32_t id, const QString &failurePrefix);
-
-// What the dialog's list shows of the row: its kind, category, name, and whether it is a
-// category; what a write rests on.
-ShownCategoryItem shownCategoryItem(const CategoryRow &row);
 
 // Adds a category of the kind with its first sub-item "NAME/NAME". True when both were
 // written; on a failure its message is shown and nothing is written.

@@ -53,6 +53,15 @@ const ForeignShape kShapes[] = {
          "IFNULL(CAST(HimokuNo AS TEXT), ''), IFNULL(CAST(IdouSisanNo AS TEXT), ''), CAST(IdouId AS TEXT), "
          "IFNULL(CAST(Nyuukin AS TEXT), ''), IFNULL(CAST(Syukkin AS TEXT), ''), Bikou") +
          QStringList{QStringLiteral("UPDATE Sisan SET SyokiKingaku = '' WHERE Id = 2")}},
+    // The account too: the list, the balance rule and the deletes find the entry by it alike.
+    {"EveryNumberOfTheEntriesHeldAsText",
+     rebuilt(
+         "Items",
+         "Id INTEGER PRIMARY KEY, Hizuke, Nen, Tuki, Hi, SisanNo, SyubetuNo, HimokuNo, IdouSisanNo, IdouId, "
+         "Nyuukin, Syukkin, Bikou",
+         "Id, Hizuke, CAST(Nen AS TEXT), CAST(Tuki AS TEXT), CAST(Hi AS TEXT), CAST(SisanNo AS TEXT), "
+         "CAST(SyubetuNo AS TEXT), CAST(HimokuNo AS TEXT), CAST(IdouSisanNo AS TEXT), CAST(IdouId AS TEXT), "
+         "CAST(Nyuukin AS TEXT), CAST(Syukkin AS TEXT), Bikou")},
     {"HimokuWithoutColumnTypes",
      rebuilt("Himoku", "Id, SyubetuNo, Namae, Hno, Ucount",
              "Id, CAST(SyubetuNo AS TEXT), Namae, CAST(Hno AS TEXT), CASE WHEN Ucount = 0 THEN '' ELSE "

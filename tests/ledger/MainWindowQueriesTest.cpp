@@ -94,8 +94,9 @@ TEST_F(MainWindowQueriesTest, AFailedReadReportsTheDatabaseMessage)
     EntryOrder order;
     EXPECT_FALSE(readEntries(*KakeiboDB, 1, collected, order));
     EXPECT_EQ(KakeiboDB->errorMessage(), QStringLiteral("no such table: Items"));
+    // The account compared as the lists read it, so an entry whose SisanNo holds '1' is listed.
     EXPECT_EQ(entryListSql(1),
-              QStringLiteral("SELECT *  FROM Items  WHERE Items.SisanNo = 1  ORDER BY Hizuke"));
+              QStringLiteral("SELECT *  FROM Items  WHERE CAST(SisanNo AS INTEGER) = 1  ORDER BY Hizuke"));
 }
 
 TEST(EntryRules, RunningBalanceAndCategoryTextFollowTheKind)

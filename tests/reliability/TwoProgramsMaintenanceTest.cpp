@@ -530,4 +530,80 @@ TEST_F(TwoProgramsMaintenanceTest, EveryDialogWriteGoesThroughOnALedgerWhoseColu
     }
 }
 
+// The dialogs' deletes and the merge find the entries the lists show: on a ledger whose
+// entries hold their numbers as text digits, an entry whose HimokuNo holds '93' is listed
+// under sub-item 93 and goes with it, and a transfer half whose IdouSisanNo holds '3' goes
+// with account 3. Afterwards no entry is booked to a missing sub-item or account, no pair
+// has lost a half, and every balance is the opening amount plus income minus expense, read
+// as the lists read the ledger. The typed ledger is the same case without the rebuild.
+TEST_F(TwoProgramsMaintenanceTest, EveryDeleteAndTheMergeReachTheEntriesTheListsShowWhereEntriesHoldText)
+{
+    const char *const numbers[] = {"Nen",      "Tuki",        "Hi",     "SisanNo", "SyubetuNo",
+                                   "HimokuNo", "IdouSisanNo", "IdouId", "Nyuukin", "Syukkin"};
+    const struct
+    {
+        const char *what;
+        // Every number column declared so; none: the ledger as the program makes it.
+        const char *type;
+    } shapes[] = {{"typed", nullptr}, {"untyped", ""}, {"TEXT", " TEXT"}};
+    const struct
+    {
+        const char *what;
+        std::function<void(TwoProgramsMaintenanceTest &)> choose;
+        bool category;
+        const char *reached;
+    } writes[] = {
+        {"account delete", [](TwoProgramsMaintenanceTest &t) { t.chooseAccount(kWallet, "pbtSisanSakujyo"); },
+         false,
+         "SELECT NOT EXISTS (SELECT 1 FROM Items WHERE CAST(SisanNo AS INTEGER) = 3 OR "
+         "CAST(IdouSisanNo AS INTEGER) = 3)"},
+        {"category delete", [](TwoProgramsMaintenanceTest &t) { t.chooseItem(kHobby, "pbtKoumokuSakujyo"); },
+         true, "SELECT NOT EXISTS (SELECT 1 FROM Items WHERE CAST(HimokuNo AS INTEGER) IN (92, 93))"},
+        {"sub-item delete", [](TwoProgramsMaintenanceTest &t) { t.chooseItem(kFilms, "pbtKoumokuSakujyo"); },
+         true, "SELECT NOT EXISTS (SELECT 1 FROM Items WHERE CAST(HimokuNo AS INTEGER) = 93)"},
+        {"merge",
+         [](TwoProgramsMaintenanceTest &t) {
+             t.chooseItem(kFilms, "pbtUtiwakeTougou");
+             t.chooseMergeTarget("趣味/本");
+         },
+         true, "SELECT (SELECT count(*) FROM Items WHERE CAST(HimokuNo AS INTEGER) = 92) = 3"},
+    };
+    for (const auto &shape : shapes) {
+        for (const auto &write : writes) {
+            SCOPED_TRACE(std::string(shape.what) + " entries, " + write.what);
+            startLedger();
+            if (shape.type) {
+                QStringList columns{QStringLiteral("Id INTEGER PRIMARY KEY"), QStringLiteral("Hizuke")};
+                QStringList values{QStringLiteral("Id"), QStringLiteral("Hizuke")};
+                for (const char *number : numbers) {
+                    columns << QLatin1String(number) + QLatin1String(shape.type);
+                    values << QStringLiteral("CAST(%1 AS TEXT)").arg(QLatin1String(number));
+                }
+                columns << QStringLiteral("Bikou");
+                values << QStringLiteral("Bikou");
+                exec(QStringLiteral("CREATE TABLE Rebuilt (%1)").arg(columns.join(QLatin1Char(','))));
+                exec(QStringLiteral("INSERT INTO Rebuilt SELECT %1 FROM Items")
+                         .arg(values.join(QLatin1Char(','))));
+                exec(QStringLiteral("DROP TABLE Items"));
+                exec(QStringLiteral("ALTER TABLE Rebuilt RENAME TO Items"));
+                ASSERT_EQ(
+                    scalar(QStringLiteral("SELECT count(*) FROM Items WHERE typeof(SisanNo) = 'text' AND "
+                                          "typeof(SyubetuNo) = 'text'")),
+                    scalar(QStringLiteral("SELECT count(*) FROM Items")));
+                expectSound(m_file);
+            }
+            write.choose(*this);
+            if (write.category) {
+                categoryDone(true);
+            } else {
+                accountDone(true);
+            }
+            EXPECT_TRUE(m_ui->messages.isEmpty()) << lines(m_ui->messages);
+            EXPECT_EQ(scalar(QString::fromUtf8(write.reached)), 1);
+            expectSound(m_file);
+            EXPECT_FALSE(KakeiboDB->inTransaction());
+        }
+    }
+}
+
 } // namespace

@@ -62,6 +62,23 @@ const Rule kRules[] = {
      "FROM Items WHERE SisanNo = s.Id)"},
 };
 
+// The three tables as the program's lists read them: a number stored as text digits (a ledger
+// written by another tool) counts as that number, so an entry whose HimokuNo holds '93' is
+// booked to sub-item 93. Made as temporary views of the same names, which stand in front of
+// the file's tables for this connection alone; on a ledger of integers they read the same.
+const char *const kReadAsListed[] = {
+    "CREATE TEMP VIEW Sisan AS SELECT CAST(Id AS INTEGER) AS Id, Namae, CAST(SyokiKingaku AS INTEGER) "
+    "AS SyokiKingaku, CAST(Zankin AS INTEGER) AS Zankin FROM main.Sisan",
+    "CREATE TEMP VIEW Himoku AS SELECT CAST(Id AS INTEGER) AS Id, CAST(SyubetuNo AS INTEGER) AS SyubetuNo, "
+    "Namae, CAST(Hno AS INTEGER) AS Hno, CAST(Ucount AS INTEGER) AS Ucount FROM main.Himoku",
+    // Items keeps its Id as it is, the rowid in every ledger: a pair's halves are found by lookup.
+    "CREATE TEMP VIEW Items AS SELECT Id, Hizuke, CAST(Nen AS INTEGER) AS Nen, "
+    "CAST(Tuki AS INTEGER) AS Tuki, CAST(Hi AS INTEGER) AS Hi, CAST(SisanNo AS INTEGER) AS SisanNo, "
+    "CAST(SyubetuNo AS INTEGER) AS SyubetuNo, CAST(HimokuNo AS INTEGER) AS HimokuNo, "
+    "CAST(IdouSisanNo AS INTEGER) AS IdouSisanNo, CAST(IdouId AS INTEGER) AS IdouId, "
+    "CAST(Nyuukin AS INTEGER) AS Nyuukin, CAST(Syukkin AS INTEGER) AS Syukkin, Bikou FROM main.Items",
+};
+
 } // namespace
 
 LedgerCheck checkLedger(const QString &path)
@@ -84,6 +101,9 @@ LedgerCheck checkLedger(const QString &path)
             check.faults << QStringLiteral("integrity_check: ") + text(stmt, 0);
         }
     });
+    for (const char *view : kReadAsListed) {
+        eachRow(db, view, check, [](sqlite3_stmt *) {});
+    }
     for (const Rule &rule : kRules) {
         eachRow(db, rule.sql, check, [&](sqlite3_stmt *stmt) {
             check.faults << QString::fromUtf8(rule.what) + QStringLiteral(": ") + text(stmt, 0);
