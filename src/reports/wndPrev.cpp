@@ -92,18 +92,34 @@ QPrinter *asPrinter(QPaintDevice *device)
     return device && device->devType() == QInternal::Printer ? static_cast<QPrinter *>(device) : nullptr;
 }
 
-// The message that stops a print whose margins leave the page in its orientation no room for
-// the report's grid, naming those margins; none when the page holds it.
+// The message that stops a print on a page with no room for the report's grid in its
+// orientation, once drawn at its least readable size; none when the page holds it. Where the
+// paper itself is too small, margins of 0 mm included, it names the paper; otherwise the
+// margins that take the room.
 std::optional<QString> marginsRefusal(const QPrinter &printer, int32_t reportCode, const strPreVal &preview)
 {
     const PageRoom room = printerPageRoom(reportCode, preview, printer.width(), printer.height());
     if (room == PageRoom::Enough) {
         return std::nullopt;
     }
-    const QMarginsF mm = printer.pageLayout().margins(QPageLayout::Millimeter);
-    const QString orientation = printer.pageLayout().orientation() == QPageLayout::Landscape
-                                    ? QStringLiteral("横向き")
-                                    : QStringLiteral("縦向き");
+    const QPageLayout layout = printer.pageLayout();
+    const QString orientation =
+        layout.orientation() == QPageLayout::Landscape ? QStringLiteral("横向き") : QStringLiteral("縦向き");
+    const QRect paper = layout.fullRectPixels(kPrinterResolution);
+    if (printerPageRoom(reportCode, preview, paper.width(), paper.height()) != PageRoom::Enough) {
+        // A paper of its own size has no name but its size.
+        const QPageSize size = layout.pageSize();
+        const QSizeF mm = size.size(QPageSize::Millimeter);
+        const QString name = size.id() == QPageSize::Custom ? QString() : QLatin1Char(' ') + size.name();
+        return QStringLiteral("用紙%1（%2 × %3 mm）が小さすぎるため、余白がなくても")
+                   .arg(name)
+                   .arg(mm.width())
+                   .arg(mm.height()) +
+               orientation +
+               QStringLiteral(
+                   "にレポートを印刷する場所がありません。ページ設定で大きな用紙を選んでください。");
+    }
+    const QMarginsF mm = layout.margins(QPageLayout::Millimeter);
     const QString margins =
         room == PageRoom::TooNarrow
             ? QStringLiteral("左右の余白（左 %1 mm、右 %2 mm）").arg(mm.left()).arg(mm.right())

@@ -574,6 +574,64 @@ TEST_F(ReportPaperTest, MarginsThatLeaveNoRoomInTheReportsOrientationStopThePrin
     }
 }
 
+TEST_F(ReportPaperTest, PaperTooSmallForTheReportEvenWithoutMarginsIsNamedInTheRefusalNotItsMargins)
+{
+    addEntry(2024, 1, 10, 1, 2, 77, 5000);
+    const QString tooSmall =
+        QStringLiteral("にレポートを印刷する場所がありません。ページ設定で大きな用紙を選んでください。");
+    const QString margins =
+        QStringLiteral("の用紙にレポートを印刷する場所がありません。ページ設定で余白を小さくしてください。");
+    // A paper of its own size, named by its size alone.
+    const QPageSize narrow(QSizeF(20, 200), QPageSize::Millimeter);
+    const struct
+    {
+        int report;
+        QPageSize paper;
+        QMarginsF margins;
+        QString message;
+    } cases[] = {
+        // Margins of 0 mm cannot be made smaller: the paper is what is too small.
+        {kYearlyReport, QPageSize(QPageSize::A6), QMarginsF(0, 0, 0, 0),
+         QStringLiteral("用紙 A6（105 × 148 mm）が小さすぎるため、余白がなくても横向き") + tooSmall},
+        {kYearlyReport, QPageSize(QPageSize::Postcard), QMarginsF(0, 0, 0, 0),
+         QStringLiteral("用紙 %1（100 × 148 mm）が小さすぎるため、余白がなくても横向き")
+                 .arg(QPageSize(QPageSize::Postcard).name()) +
+             tooSmall},
+        // Smaller margins would not help either.
+        {kYearlyReport, QPageSize(QPageSize::A6), QMarginsF(10, 10, 10, 10),
+         QStringLiteral("用紙 A6（105 × 148 mm）が小さすぎるため、余白がなくても横向き") + tooSmall},
+        {kAssetReport, narrow, QMarginsF(0, 0, 0, 0),
+         QStringLiteral("用紙（20 × 200 mm）が小さすぎるため、余白がなくても縦向き") + tooSmall},
+        // Where smaller margins would make the room, the margins are named as before.
+        {kYearlyReport, QPageSize(QPageSize::A5), QMarginsF(30, 30, 30, 30),
+         QStringLiteral("上下の余白（上 30 mm、下 30 mm）では、横向き") + margins},
+        // Paper that holds the report at 0 mm prints.
+        {kYearlyReport, QPageSize(QPageSize::A5), QMarginsF(0, 0, 0, 0), QString()},
+        {kAssetReport, QPageSize(QPageSize::A6), QMarginsF(0, 0, 0, 0), QString()},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE((c.paper.name() + QLatin1Char(' ') + c.message).toStdString());
+        m_ui->messages.clear();
+        gPS.setLayout(QPageLayout(c.paper, QPageLayout::Portrait, c.margins, QPageLayout::Millimeter));
+        gPrinter.SetupDone = true;
+        const QString pdf = path(QStringLiteral("paper-size-%1.pdf").arg(++n));
+        if (c.report == kYearlyReport) {
+            printYearlyReport(pdf);
+        } else {
+            printAssetReport(pdf);
+        }
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(m_ui->messages.isEmpty()) << m_ui->messages.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(pdfPageCount(pdf), 1);
+        } else {
+            EXPECT_EQ(m_ui->messages, QStringList{c.message});
+            EXPECT_FALSE(QFileInfo::exists(pdf));
+            EXPECT_FALSE(gPrinter.SetupDone);
+        }
+    }
+}
+
 namespace {
 enum class Outcome
 {
