@@ -777,8 +777,8 @@ TEST_F(ReportPaperTest, OnEveryPaperTheTextsStandApartOrThePrintIsRefused)
 
             // No rule runs through a figure or out of the page, as the print drew them.
             const QSize page = printableSize(c.paper, c.setup, c.margins, orientation);
-            const strPreVal model =
-                fittedPrinterPageModel(report, *previewPageModel(report), page.width(), page.height(), 72);
+            const strPreVal model = fittedPrinterPageModel(reportRoom(report), *previewPageModel(report),
+                                                           page.width(), page.height(), 72);
             RecordingSurface g;
             if (report == kAssetReport) {
                 paintAssetReport(g, model, readAssetReport(*KakeiboDB), today());
@@ -831,7 +831,7 @@ TEST_F(ReportPaperTest, PagesWhereTheGridFitsAreDrawnAsBefore)
             const QSize page = printableSize(
                 QPageSize::A4, QPageLayout::Portrait, QMarginsF(c.margin, c.margin, c.margin, c.margin),
                 c.report == kYearlyReport ? QPageLayout::Landscape : QPageLayout::Portrait);
-            model = fittedPrinterPageModel(c.report, model, page.width(), page.height(), 72);
+            model = fittedPrinterPageModel(reportRoom(c.report), model, page.width(), page.height(), 72);
         }
         EXPECT_EQ(model.Scale, 1.0);
         // Drawn as the window draws the preview and the print draws the page, at 72 dots per inch.
