@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QtMath>
@@ -233,6 +234,16 @@ void wndPrev::readShownReport(LedgerConnection &db)
     // Told once the reading is on show: a message box gives the activation back to this
     // window, which must then find the page up to date.
     m_shown->tellFailures();
+}
+
+void wndPrev::drawFromLedger()
+{
+    LedgerConnection *db = reportLedger();
+    if (!db || !m_PBffer) {
+        return;
+    }
+    readShownReport(*db);
+    drawPreview();
 }
 
 void wndPrev::drawPreview()
@@ -595,19 +606,18 @@ void wndPrev::pbtPrint_Action()
 
 void wndPrev::printShownReport(QPrinter &printer, const strPreVal &model)
 {
+    // Set before anything is read or told: the page on show is not drawn again meanwhile.
+    const QScopedValueRollback<bool> printing(m_printing, true);
     LedgerConnection *db = reportLedger();
     if (!db) {
         return;
     }
-    m_printing = true;
     // Printed from the reading on show; read here only where none is on show for the year.
     const QString year = m_iReportCode == kYearlyReport ? m_ppmNendo->text() : QString();
     if (!m_shown || m_shown->year() != year) {
         readShownReport(*db);
     }
-    const Printed printed = printSheets(printer, model, shownReportPainter());
-    m_printing = false;
-    switch (printed) {
+    switch (printSheets(printer, model, shownReportPainter())) {
     case Printed::Sheets:
         close();
         break;
@@ -625,12 +635,7 @@ void wndPrev::printShownReport(QPrinter &printer, const strPreVal &model)
 
 void wndPrev::DrawSisanReport()
 {
-    LedgerConnection *db = reportLedger();
-    if (!db || !m_PBffer) {
-        return;
-    }
-    readShownReport(*db);
-    drawPreview();
+    drawFromLedger();
 }
 
 void wndPrev::DrawKakeiboReport()
@@ -655,12 +660,7 @@ void wndPrev::DrawKakeiboReport()
 
 void wndPrev::DrawKakeiboNendoReport()
 {
-    LedgerConnection *db = reportLedger();
-    if (!db || !m_PBffer) {
-        return;
-    }
-    readShownReport(*db);
-    drawPreview();
+    drawFromLedger();
 }
 
 void wndPrev::OutputSisanCSV()

@@ -98,6 +98,8 @@ private:
     // The report on show read anew from the ledger (the year chosen for the yearly report),
     // and what failed told.
     void readShownReport(LedgerConnection &db);
+    // What both reports' drawing does: the reading on show read anew and drawn on the preview.
+    void drawFromLedger();
     // The one way a report reaches the preview: its pages counted, the picture made as tall as
     // they are one under the other (or cleared when it already is), the reading on show painted
     // on it. The scroll position stays where it was, as far as the new picture reaches.
