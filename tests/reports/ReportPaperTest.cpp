@@ -23,10 +23,10 @@ class ReportPaperTest : public ReportTest
 {
 protected:
     // The kept page setup the next print uses without asking.
-    static void keepSetup(QPageSize::PageSizeId paper, QPageLayout::Orientation orientation,
+    static void keepSetup(const QPageSize &paper, QPageLayout::Orientation orientation,
                           const QMarginsF &margins)
     {
-        gPS.setLayout(QPageLayout(QPageSize(paper), orientation, margins, QPageLayout::Millimeter));
+        gPS.setLayout(QPageLayout(paper, orientation, margins, QPageLayout::Millimeter));
         gPrinter.SetupDone = true;
     }
 
@@ -47,6 +47,26 @@ protected:
     {
         m_ui->printAnswers.push_back(pdf);
         withYearlyReport([](wndPrev *) { clickPrint(); });
+    }
+
+    // Prints the report in the kept setup: one page where refusal is empty, otherwise that
+    // message alone, no file, and the setup asked for again at the next print.
+    void expectPrintedOrRefused(int report, const QString &pdf, const QString &refusal)
+    {
+        m_ui->messages.clear();
+        if (report == kYearlyReport) {
+            printYearlyReport(pdf);
+        } else {
+            printAssetReport(pdf);
+        }
+        if (refusal.isEmpty()) {
+            EXPECT_TRUE(m_ui->messages.isEmpty()) << m_ui->messages.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(pdfPageCount(pdf), 1);
+        } else {
+            EXPECT_EQ(m_ui->messages, QStringList{refusal});
+            EXPECT_FALSE(QFileInfo::exists(pdf));
+            EXPECT_FALSE(gPrinter.SetupDone);
+        }
     }
 
     void setAccounts(const QStringList &names)
@@ -554,23 +574,8 @@ TEST_F(ReportPaperTest, MarginsThatLeaveNoRoomInTheReportsOrientationStopThePrin
     int n = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.message.toStdString());
-        m_ui->messages.clear();
         keepSetup(c.paper, c.orientation, c.margins);
-        const QString pdf = path(QStringLiteral("margins-%1.pdf").arg(++n));
-        if (c.report == kYearlyReport) {
-            printYearlyReport(pdf);
-        } else {
-            printAssetReport(pdf);
-        }
-        if (c.message.isEmpty()) {
-            EXPECT_TRUE(m_ui->messages.isEmpty()) << m_ui->messages.join(QLatin1Char('\n')).toStdString();
-            EXPECT_EQ(pdfPageCount(pdf), 1);
-        } else {
-            EXPECT_EQ(m_ui->messages, QStringList{c.message});
-            EXPECT_FALSE(QFileInfo::exists(pdf));
-            // The setup is asked for again at the next print.
-            EXPECT_FALSE(gPrinter.SetupDone);
-        }
+        expectPrintedOrRefused(c.report, path(QStringLiteral("margins-%1.pdf").arg(++n)), c.message);
     }
 }
 
@@ -612,23 +617,8 @@ TEST_F(ReportPaperTest, PaperTooSmallForTheReportEvenWithoutMarginsIsNamedInTheR
     int n = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE((c.paper.name() + QLatin1Char(' ') + c.message).toStdString());
-        m_ui->messages.clear();
-        gPS.setLayout(QPageLayout(c.paper, QPageLayout::Portrait, c.margins, QPageLayout::Millimeter));
-        gPrinter.SetupDone = true;
-        const QString pdf = path(QStringLiteral("paper-size-%1.pdf").arg(++n));
-        if (c.report == kYearlyReport) {
-            printYearlyReport(pdf);
-        } else {
-            printAssetReport(pdf);
-        }
-        if (c.message.isEmpty()) {
-            EXPECT_TRUE(m_ui->messages.isEmpty()) << m_ui->messages.join(QLatin1Char('\n')).toStdString();
-            EXPECT_EQ(pdfPageCount(pdf), 1);
-        } else {
-            EXPECT_EQ(m_ui->messages, QStringList{c.message});
-            EXPECT_FALSE(QFileInfo::exists(pdf));
-            EXPECT_FALSE(gPrinter.SetupDone);
-        }
+        keepSetup(c.paper, QPageLayout::Portrait, c.margins);
+        expectPrintedOrRefused(c.report, path(QStringLiteral("paper-size-%1.pdf").arg(++n)), c.message);
     }
 }
 
