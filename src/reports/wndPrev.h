@@ -41,7 +41,7 @@ public:
 
     int32_t iReportCode() const { return m_iReportCode; }
     void setIReportCode(int32_t code) { m_iReportCode = code; }
-    // The page model of the page being drawn.
+    // The page model of the preview page (a print draws in a model of its own).
     const strPreVal &pPVal() const { return m_pPVal; }
     // The preview page, or null when none exists.
     const QImage *PBffer() const { return m_PBffer.get(); }
