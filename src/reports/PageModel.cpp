@@ -1,8 +1,6 @@
 #include "reports/PageModel.h"
 
-#include "reports/AssetReport.h"
 #include "reports/ReportGrid.h"
-#include "reports/YearlyReport.h"
 
 #include <cmath>
 #include <limits>
@@ -86,43 +84,28 @@ namespace {
 // Figures smaller than this are hard to read on paper.
 constexpr double kLeastFigureSize = 5;
 
-std::optional<GridRoom> roomOf(int32_t reportCode)
-{
-    switch (reportCode) {
-    case kAssetReport:
-        return assetReportRoom();
-    case kYearlyReport:
-        return yearlyReportRoom();
-    default:
-        return std::nullopt;
-    }
-}
-
 struct PrinterFit
 {
     double scale = 1.0;
     PageRoom room = PageRoom::Enough;
 };
 
-PrinterFit fitPrinterPage(int32_t reportCode, const strPreVal &preview, int32_t pageWidth, int32_t pageHeight)
+PrinterFit fitPrinterPage(const GridRoom &room, const strPreVal &preview, int32_t pageWidth,
+                          int32_t pageHeight)
 {
-    const std::optional<GridRoom> room = roomOf(reportCode);
-    if (!room) {
-        return {};
-    }
     const auto modelAt = [&](double scale) {
         return printerPageModel(preview, pageWidth, pageHeight, 72, scale);
     };
     const auto fits = [&](double scale) {
         const strPreVal model = modelAt(scale);
-        return textsFitDown(model, *room) && textsFitAcross(model, *room);
+        return textsFitDown(model, room) && textsFitAcross(model, room);
     };
     if (fits(1.0)) {
         return {};
     }
-    const double least = kLeastFigureSize / room->figureSize;
+    const double least = kLeastFigureSize / room.figureSize;
     if (!fits(least)) {
-        const bool down = textsFitDown(modelAt(least), *room);
+        const bool down = textsFitDown(modelAt(least), room);
         return {least, down ? PageRoom::TooNarrow : PageRoom::TooLow};
     }
     // Every text grows with the scale, so the texts fit up to some scale and not above it.
@@ -136,15 +119,16 @@ PrinterFit fitPrinterPage(int32_t reportCode, const strPreVal &preview, int32_t 
 }
 } // namespace
 
-PageRoom printerPageRoom(int32_t reportCode, const strPreVal &preview, int32_t pageWidth, int32_t pageHeight)
+PageRoom printerPageRoom(const GridRoom &room, const strPreVal &preview, int32_t pageWidth,
+                         int32_t pageHeight)
 {
-    return fitPrinterPage(reportCode, preview, pageWidth, pageHeight).room;
+    return fitPrinterPage(room, preview, pageWidth, pageHeight).room;
 }
 
-strPreVal fittedPrinterPageModel(int32_t reportCode, const strPreVal &preview, int32_t pageWidth,
+strPreVal fittedPrinterPageModel(const GridRoom &room, const strPreVal &preview, int32_t pageWidth,
                                  int32_t pageHeight, int32_t resolution)
 {
-    const PrinterFit fit = fitPrinterPage(reportCode, preview, pageWidth, pageHeight);
+    const PrinterFit fit = fitPrinterPage(room, preview, pageWidth, pageHeight);
     return printerPageModel(preview, pageWidth, pageHeight, resolution, fit.scale);
 }
 

@@ -3,8 +3,11 @@
 // it has, and where a grid cell lies in pixels. Plain values, shared by the preview page and
 // the printer page.
 
+#include <QString>
+
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 struct strPreVal
 {
@@ -24,17 +27,54 @@ struct strPreVal
     int32_t LeftIndent = 0;
 };
 
-// Whether a printer page of that size (pixels at 72 dots per inch) holds a report's texts
-// readably: drawn no smaller than the least size (about 5 points for its figures), each
-// clear of the others and inside the page. Otherwise its lines (TooLow) or its columns
-// (TooNarrow) are too close for the largest texts on them.
+// What a report's page needs of its grid so that no text meets another: used to find the
+// scale at which its texts fit a page smaller than the preview lays them out for. Sizes are
+// before the model's Scale.
+struct GridRoom
+{
+    // A text at a column that must end a gap before the left end of limitColumn, or before
+    // the page's right edge where that is 0. A blank-padded figure stands as its widest
+    // digits; an empty text marks where a rule ends.
+    struct Span
+    {
+        QString text;
+        int32_t size = 0;
+        int32_t column = 0;
+        int32_t limitColumn = 0;
+    };
+    // Two lines linesApart apart anywhere on the page: the largest text on the upper one,
+    // whether a rule runs under it, and the largest text on the lower one.
+    struct Stack
+    {
+        int32_t upperSize = 0;
+        bool ruleUnder = false;
+        int32_t lowerSize = 0;
+        int32_t linesApart = 1;
+    };
+    std::vector<Span> spans;
+    std::vector<Stack> stacks;
+    // The first line with a text and its largest text, which must stay below the page's top,
+    // and the largest text of the last line, with a rule under it, which must stay above the
+    // page's bottom.
+    int32_t firstLine = 1;
+    int32_t firstSize = 0;
+    int32_t lastSize = 0;
+    // The figures' size: they must not be drawn below the least readable size.
+    int32_t figureSize = 0;
+};
+
+// Whether a printer page of that size (pixels at 72 dots per inch) holds the texts of a report
+// whose page needs that room, laid out by its preview page model, readably: drawn no smaller than the least
+// size (about 5 points for its figures), each clear of the others and inside the page. Otherwise its lines
+// (TooLow) or its columns (TooNarrow) are too close for the largest texts on them.
 enum class PageRoom
 {
     Enough,
     TooLow,
     TooNarrow
 };
-PageRoom printerPageRoom(int32_t reportCode, const strPreVal &preview, int32_t pageWidth, int32_t pageHeight);
+PageRoom printerPageRoom(const GridRoom &room, const strPreVal &preview, int32_t pageWidth,
+                         int32_t pageHeight);
 
 // The pixel position of a grid cell: X the left end of its text, Y its text baseline.
 struct strDrawPos
@@ -61,10 +101,11 @@ std::optional<strPreVal> previewPageModel(int32_t reportCode);
 strPreVal printerPageModel(const strPreVal &preview, int32_t pageWidth, int32_t pageHeight,
                            int32_t resolution, double scale = 1.0);
 
-// The printer page model a print of that report uses: Scale 1 where the report's texts fit
+// The printer page model a print of a report whose page needs that room uses: Scale 1 where
+// the report's texts fit
 // the page's grid, as the preview lays them out; on a smaller page the largest Scale at which
 // they keep clear of each other, down to the least size (printerPageRoom tells when not).
-strPreVal fittedPrinterPageModel(int32_t reportCode, const strPreVal &preview, int32_t pageWidth,
+strPreVal fittedPrinterPageModel(const GridRoom &room, const strPreVal &preview, int32_t pageWidth,
                                  int32_t pageHeight, int32_t resolution);
 
 // The pixel position of a grid cell (lines and columns count from 1); not limited to the page.

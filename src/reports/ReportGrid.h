@@ -51,42 +51,6 @@ struct FigurePlacement
 std::vector<FigurePlacement> DrawPFigures(ReportSurface &g, const strPreVal &model,
                                           const std::vector<RowFigure> &figures, int32_t size, int32_t line);
 
-// What a report's page needs of its grid so that no text meets another: used to find the
-// scale at which its texts fit a page smaller than the preview lays them out for. Sizes are
-// before the model's Scale.
-struct GridRoom
-{
-    // A text at a column that must end a gap before the left end of limitColumn, or before
-    // the page's right edge where that is 0. A blank-padded figure stands as its widest
-    // digits; an empty text marks where a rule ends.
-    struct Span
-    {
-        QString text;
-        int32_t size = 0;
-        int32_t column = 0;
-        int32_t limitColumn = 0;
-    };
-    // Two lines linesApart apart anywhere on the page: the largest text on the upper one,
-    // whether a rule runs under it, and the largest text on the lower one.
-    struct Stack
-    {
-        int32_t upperSize = 0;
-        bool ruleUnder = false;
-        int32_t lowerSize = 0;
-        int32_t linesApart = 1;
-    };
-    std::vector<Span> spans;
-    std::vector<Stack> stacks;
-    // The first line with a text and its largest text, which must stay below the page's top,
-    // and the largest text of the last line, with a rule under it, which must stay above the
-    // page's bottom.
-    int32_t firstLine = 1;
-    int32_t firstSize = 0;
-    int32_t lastSize = 0;
-    // The figures' size: they must not be drawn below the least readable size.
-    int32_t figureSize = 0;
-};
-
 // Whether, at the model's Scale, every text of the room keeps a gap from the next text or
 // column across the line, and ends inside the page.
 bool textsFitAcross(const strPreVal &model, const GridRoom &room);

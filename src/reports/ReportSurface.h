@@ -6,6 +6,10 @@
 #include <QFontMetricsF>
 #include <QString>
 
+#include <functional>
+
+struct strPreVal;
+
 class ReportSurface
 {
 public:
@@ -37,3 +41,6 @@ public:
     // reports align amounts by blanks. Every surface measures and draws with this font.
     static QFont reportFont(const QString &name, bool bold, bool underline, float size);
 };
+
+// A report painted on a surface in a page model, from what was read of the ledger.
+using ReportPainter = std::function<void(ReportSurface &, const strPreVal &)>;

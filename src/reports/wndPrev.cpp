@@ -3,6 +3,7 @@
 #include "app/LedgerStore.h"
 #include "app/mdlGlobal.h"
 #include "platform/LedgerChanges.h"
+#include "platform/PageSetup.h"
 #include "platform/PopupMenu.h"
 #include "platform/RollingDate.h"
 #include "platform/TextFit.h"
@@ -10,9 +11,9 @@
 #include "reports/AssetReport.h"
 #include "reports/CsvFile.h"
 #include "reports/PainterSurface.h"
-#include "reports/PrintedSheets.h"
 #include "reports/RecordingSurface.h"
 #include "reports/ReportCanvas.h"
+#include "reports/ReportPrint.h"
 #include "reports/YearlyReport.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QtMath>
@@ -84,34 +86,6 @@ QSize logicalSize(const QImage &picture)
     return picture.deviceIndependentSize().toSize();
 }
 
-// The printer's page at 72 dots per inch, as the report's page model takes it.
-constexpr int kPrinterResolution = 72;
-
-QPrinter *asPrinter(QPaintDevice *device)
-{
-    return device && device->devType() == QInternal::Printer ? static_cast<QPrinter *>(device) : nullptr;
-}
-
-// The message that stops a print whose margins leave the page in its orientation no room for
-// the report's grid, naming those margins; none when the page holds it.
-std::optional<QString> marginsRefusal(const QPrinter &printer, int32_t reportCode, const strPreVal &preview)
-{
-    const PageRoom room = printerPageRoom(reportCode, preview, printer.width(), printer.height());
-    if (room == PageRoom::Enough) {
-        return std::nullopt;
-    }
-    const QMarginsF mm = printer.pageLayout().margins(QPageLayout::Millimeter);
-    const QString orientation = printer.pageLayout().orientation() == QPageLayout::Landscape
-                                    ? QStringLiteral("横向き")
-                                    : QStringLiteral("縦向き");
-    const QString margins =
-        room == PageRoom::TooNarrow
-            ? QStringLiteral("左右の余白（左 %1 mm、右 %2 mm）").arg(mm.left()).arg(mm.right())
-            : QStringLiteral("上下の余白（上 %1 mm、下 %2 mm）").arg(mm.top()).arg(mm.bottom());
-    return margins + QStringLiteral("では、") + orientation +
-           QStringLiteral(
-               "の用紙にレポートを印刷する場所がありません。ページ設定で余白を小さくしてください。");
-}
 } // namespace
 
 wndPrev *wndPrev::instance()
@@ -242,21 +216,42 @@ void wndPrev::InitPVal()
     m_slbHorizontal->setValue(0);
     m_cnvPosX = 0;
     m_cnvPosY = 0;
+    // Nothing is on show on the new page until it is drawn.
+    m_shown.reset();
     m_PrevActivate = true;
 }
 
 void wndPrev::newPreviewPage(int width, int height)
 {
     m_PBffer = std::make_unique<QImage>(newPicture(width, height, m_cnvReport->devicePixelRatioF()));
-    m_gPP = m_PBffer.get();
     updateScrollRanges();
 }
 
-void wndPrev::drawPreview(const ReportPainter &paint)
+void wndPrev::readShownReport(LedgerConnection &db)
+{
+    m_shown =
+        ShownReport::read(db, m_iReportCode, m_iReportCode == kYearlyReport ? m_ppmNendo->text() : QString());
+    // Told once the reading is on show: a message box gives the activation back to this
+    // window, which must then find the page up to date.
+    m_shown->tellFailures();
+}
+
+void wndPrev::drawFromLedger()
+{
+    LedgerConnection *db = reportLedger();
+    if (!db || !m_PBffer) {
+        return;
+    }
+    readShownReport(*db);
+    drawPreview();
+}
+
+void wndPrev::drawPreview()
 {
     // A report longer than one preview page gets its further pages under the first, on a
     // taller picture, instead of over it. The picture goes straight to its new size: a
     // picture of another size on the way would clamp the scroll position to its range.
+    const ReportPainter paint = shownReportPainter();
     RecordingSurface pages;
     paint(pages, m_pPVal);
     const QSize size(m_pPVal.PageWidth, pages.pageCount() * m_pPVal.PageHeight);
@@ -270,69 +265,37 @@ void wndPrev::drawPreview(const ReportPainter &paint)
         PainterSurface surface(m_PBffer.get(), m_pPVal.PageHeight);
         paint(surface, m_pPVal);
     }
+    m_cnvReport->update();
 }
 
-wndPrev::Printed wndPrev::printSheets(QPrinter &printer, const ReportPainter &paint) const
+ReportPainter wndPrev::shownReportPainter() const
 {
-    RecordingSurface pages;
-    paint(pages, m_pPVal);
-    const std::vector<int> sheets = printedSheets(pages.pageCount(), printer);
-    // No painter is begun: that would put an empty sheet into the job.
-    if (sheets.empty()) {
-        return Printed::NoChosenPage;
+    if (!m_shown) {
+        return [](ReportSurface &, const strPreVal &) {};
     }
-    PainterSurface surface(&printer);
-    if (!surface.isActive()) {
-        return Printed::PrinterFailed;
-    }
-    for (size_t i = 0; i < sheets.size(); ++i) {
-        if (i > 0) {
-            surface.nextPage();
-        }
-        OnePageSurface sheet(surface, sheets[i]);
-        paint(sheet, m_pPVal);
-    }
-    return Printed::Sheets;
+    return m_shown->painter(today());
 }
 
-wndPrev::ReportPainter wndPrev::shownReportPainter() const
+PrintedReport wndPrev::printedReport() const
 {
-    const QString date = today();
-    if (m_iReportCode == kAssetReport && m_assetShown) {
-        return [data = &*m_assetShown, date](ReportSurface &surface, const strPreVal &model) {
-            paintAssetReport(surface, model, *data, date);
-        };
+    if (m_iReportCode == kYearlyReport) {
+        return {m_pPVal, yearlyReportRoom(), QPageLayout::Landscape};
     }
-    if (m_iReportCode == kYearlyReport && m_yearlyShown) {
-        return [data = &*m_yearlyShown, year = m_yearShown, date](ReportSurface &surface,
-                                                                  const strPreVal &model) {
-            paintYearlyReport(surface, model, *data, year, date);
-        };
-    }
-    return [](ReportSurface &, const strPreVal &) {};
-}
-
-int wndPrev::printedPageCount(const PageSetup &setup) const
-{
-    const QRect page = setup.layout().paintRectPixels(kPrinterResolution);
-    RecordingSurface pages;
-    shownReportPainter()(pages, fittedPrinterPageModel(m_iReportCode, m_pPVal, page.width(), page.height(),
-                                                       kPrinterResolution));
-    return pages.pageCount();
+    return {m_pPVal, assetReportRoom(), QPageLayout::Portrait};
 }
 
 bool wndPrev::redrawIfLedgerChanged()
 {
     LedgerConnection *db = connectedLedger();
     // Only a page on show is drawn again, and never while it is being printed.
-    if (!db || m_PrevActivate || !m_PBffer || m_gPP != m_PBffer.get() ||
-        LedgerChanges::reading(*db) == m_shownReading) {
+    if (!db || m_PrevActivate || !m_PBffer || m_printing ||
+        (m_shown && LedgerChanges::reading(*db) == m_shown->stamp())) {
         return false;
     }
     if (m_iReportCode == kAssetReport) {
-        DrawSisanReport(m_PBffer.get(), m_PBffer->width(), m_PBffer->height(), false);
+        DrawSisanReport();
     } else if (m_iReportCode == kYearlyReport && m_ppmNendo->listIndex() >= 0) {
-        DrawKakeiboNendoReport(m_PBffer.get(), m_PBffer->width(), m_PBffer->height(), false);
+        DrawKakeiboNendoReport();
     } else {
         return false;
     }
@@ -505,11 +468,11 @@ void wndPrev::Event_Activate()
     if (m_iReportCode == kAssetReport) {
         m_grbRepNendo->setVisible(false);
         m_grbRepNendo->setEnabled(false);
-        DrawSisanReport(m_PBffer.get(), m_PBffer->width(), m_PBffer->height(), false);
+        DrawSisanReport();
     } else if (m_iReportCode == kYearlyReport) {
         m_grbRepNendo->setVisible(true);
         m_grbRepNendo->setEnabled(true);
-        DrawKakeiboReport(m_PBffer.get(), m_PBffer->width(), m_PBffer->height(), false);
+        DrawKakeiboReport();
     }
 }
 
@@ -519,13 +482,13 @@ void wndPrev::Event_LedgerChanged()
     // makes another ledger. Once drawn, it is drawn again from the ledger as it now is, so
     // that what it shows is what 印刷 prints. The yearly window is modal, and a print closes
     // the window once it is drawn.
-    if (m_iReportCode != kAssetReport || m_PrevActivate || !m_PBffer || m_gPP != m_PBffer.get()) {
+    if (m_iReportCode != kAssetReport || m_PrevActivate || !m_PBffer || m_printing) {
         return;
     }
     if (!connectedLedger()) {
         // Without an open ledger the page stays blank rather than show the one before; the
         // failed open has told why already.
-        m_assetShown.reset();
+        m_shown.reset();
         m_PBffer->fill(Qt::white);
         m_cnvReport->update();
         return;
@@ -536,7 +499,6 @@ void wndPrev::Event_LedgerChanged()
 void wndPrev::Event_Close()
 {
     m_PBffer.reset();
-    m_gPP = nullptr;
     m_PrevActivate = false;
     // The next report command makes a new window.
     if (openWindow() == this) {
@@ -575,10 +537,10 @@ void wndPrev::slbHorizontal_ValueChanged(int value)
 
 void wndPrev::ppmNendo_Change()
 {
-    if (m_ppmNendo->listIndex() < 0 || !m_gPP) {
+    if (m_ppmNendo->listIndex() < 0 || !m_PBffer || m_printing) {
         return;
     }
-    DrawKakeiboNendoReport(m_gPP, m_gPP->width(), m_gPP->height(), false);
+    DrawKakeiboNendoReport();
 }
 
 void wndPrev::pbtCsvOutput_Action()
@@ -611,23 +573,20 @@ void wndPrev::pbtPrint_Action()
         }
         gPS = setup;
     }
-    const bool landscape = m_iReportCode == kYearlyReport;
-    setup.setLandscape(landscape);
+    const PrintedReport report = printedReport();
+    setup.setLandscape(report.orientation == QPageLayout::Landscape);
     // The page count the dialog is given is that of the ledger as it is.
     redrawIfLedgerChanged();
-    std::unique_ptr<QPrinter> printer = Ui::instance().print(setup, printedPageCount(setup));
+    std::unique_ptr<QPrinter> printer =
+        Ui::instance().print(setup, printedPageCount(report, setup, shownReportPainter()));
     if (!printer) {
         return;
     }
-    // The print dialog lets the orientation be changed; each report has its own.
-    printer->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    // The grid's margins, indent and text sizes are pixels laid out for 72 dots per inch,
-    // as on the preview page.
-    printer->setResolution(kPrinterResolution);
-    // Margins chosen for the other orientation may leave this one no room for the grid: the
-    // print stops there rather than giving a garbled page, and the next print asks for the
-    // setup again.
-    if (const std::optional<QString> refusal = marginsRefusal(*printer, m_iReportCode, m_pPVal)) {
+    preparePrinter(report, *printer);
+    // Margins chosen for the other orientation, or paper too small, may leave no room for the
+    // grid: the print stops there rather than giving a garbled page, and the next print asks
+    // for the setup again.
+    if (const std::optional<QString> refusal = printRefusal(report, *printer)) {
         Ui::instance().message(*refusal);
         gPrinter.SetupDone = false;
         return;
@@ -640,52 +599,45 @@ void wndPrev::pbtPrint_Action()
     gPrinter.PageWidth = printer->width();
     gPrinter.PageHeight = printer->height();
     gPrinter.Resolution = std::max(printer->logicalDpiX(), printer->logicalDpiY());
-    const strPreVal previewModel = m_pPVal;
-    m_pPVal = fittedPrinterPageModel(m_iReportCode, m_pPVal, gPrinter.PageWidth, gPrinter.PageHeight,
-                                     gPrinter.Resolution);
-    m_gPP = printer.get();
-    gPrinter.Landscape = landscape;
-    if (m_iReportCode == kAssetReport) {
-        DrawSisanReport(m_gPP, gPrinter.PageWidth, gPrinter.PageHeight, true);
-    } else {
-        DrawKakeiboNendoReport(m_gPP, gPrinter.PageWidth, gPrinter.PageHeight, true);
-    }
-    // The print job is finished; nothing may keep the printer after it is gone.
-    m_gPP = m_PBffer.get();
-    if (openWindow() == this) {
-        // Nothing was printed, so the window stays: with its preview model.
-        m_pPVal = previewModel;
-    }
+    gPrinter.Landscape = report.orientation == QPageLayout::Landscape;
+    printShownReport(*printer, printedPageModel(report, *printer));
 }
 
-void wndPrev::finishDrawing(bool printing)
+void wndPrev::printShownReport(QPrinter &printer, const strPreVal &model)
 {
-    if (printing) {
-        close();
-    } else {
-        m_cnvReport->update();
-    }
-}
-
-void wndPrev::DrawSisanReport(QPaintDevice *g, int32_t, int32_t, bool printing)
-{
+    // Set before anything is read or told: the page on show is not drawn again meanwhile.
+    const QScopedValueRollback<bool> printing(m_printing, true);
     LedgerConnection *db = reportLedger();
-    if (!db || !g) {
+    if (!db) {
         return;
     }
-    // A print is made from the reading on show (drawn again first if the ledger changed).
-    if (!printing || !m_assetShown) {
-        m_shownReading = LedgerChanges::reading(*db);
-        m_assetShown = readAssetReport(*db);
-        if (m_assetShown->error) {
-            Ui::instance().message(QString::fromUtf8(kAssetDrawFailure) + *m_assetShown->error);
-        }
+    // Printed from the reading on show; read here only where none is on show for the year.
+    const QString year = m_iReportCode == kYearlyReport ? m_ppmNendo->text() : QString();
+    if (!m_shown || m_shown->year() != year) {
+        readShownReport(*db);
     }
-    drawReport(g, printing, QStringLiteral("from Method DrawSisanReport: the printer could not be started"),
-               shownReportPainter());
+    switch (printSheets(printer, model, shownReportPainter())) {
+    case Printed::Sheets:
+        close();
+        break;
+    case Printed::NoChosenPage:
+        // Nothing went onto paper: the window stays as it was.
+        break;
+    case Printed::PrinterFailed:
+        Ui::instance().message(
+            m_iReportCode == kYearlyReport
+                ? QStringLiteral("from Method DrawKakeiboNendoReport: the printer could not be started")
+                : QStringLiteral("from Method DrawSisanReport: the printer could not be started"));
+        break;
+    }
 }
 
-void wndPrev::DrawKakeiboReport(QPaintDevice *, int32_t, int32_t, bool)
+void wndPrev::DrawSisanReport()
+{
+    drawFromLedger();
+}
+
+void wndPrev::DrawKakeiboReport()
 {
     LedgerConnection *db = reportLedger();
     if (!db) {
@@ -705,49 +657,9 @@ void wndPrev::DrawKakeiboReport(QPaintDevice *, int32_t, int32_t, bool)
     }
 }
 
-void wndPrev::DrawKakeiboNendoReport(QPaintDevice *g, int32_t, int32_t, bool printing)
+void wndPrev::DrawKakeiboNendoReport()
 {
-    LedgerConnection *db = reportLedger();
-    if (!db || !g) {
-        return;
-    }
-    const QString year = m_ppmNendo->text();
-    // A print is made from the reading on show (drawn again first if the ledger changed).
-    if (!printing || !m_yearlyShown || m_yearShown != year) {
-        m_shownReading = LedgerChanges::reading(*db);
-        m_yearlyShown = readYearlyReport(*db, year);
-        m_yearShown = year;
-        for (size_t i = 0; i < m_yearlyShown->errors.size(); ++i) {
-            if (m_yearlyShown->errors[i]) {
-                Ui::instance().message(QString::fromUtf8(kYearlyDrawFailures[i]) + *m_yearlyShown->errors[i]);
-            }
-        }
-    }
-    drawReport(g, printing,
-               QStringLiteral("from Method DrawKakeiboNendoReport: the printer could not be started"),
-               shownReportPainter());
-}
-
-void wndPrev::drawReport(QPaintDevice *g, bool printing, const QString &printerFailure,
-                         const ReportPainter &paint)
-{
-    QPrinter *printer = asPrinter(g);
-    if (!printer) {
-        drawPreview(paint);
-        finishDrawing(printing);
-        return;
-    }
-    switch (printSheets(*printer, paint)) {
-    case Printed::Sheets:
-        finishDrawing(printing);
-        break;
-    case Printed::NoChosenPage:
-        // Nothing went onto paper: the window stays as it was.
-        break;
-    case Printed::PrinterFailed:
-        Ui::instance().message(printerFailure);
-        break;
-    }
+    drawFromLedger();
 }
 
 void wndPrev::OutputSisanCSV()

@@ -8,31 +8,26 @@
 // openReport takes the open report window or makes a new one, sets its report kind, builds the
 // preview page (InitPVal) and shows the window; an open window switches to the chosen report.
 
-#include "platform/LedgerChanges.h"
-#include "reports/AssetReport.h"
 #include "reports/PageModel.h"
-#include "reports/YearlyReport.h"
+#include "reports/ShownReport.h"
 
 #include <QImage>
 #include <QPointF>
 #include <QWidget>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 
-class PageSetup;
 class QGroupBox;
 class QKeyEvent;
-class QPaintDevice;
 class QPrinter;
 class QPushButton;
 class QScrollBar;
 class QWheelEvent;
 class PopupMenu;
 class ReportCanvas;
-class ReportSurface;
+struct PrintedReport;
 
 class wndPrev : public QWidget
 {
@@ -46,7 +41,7 @@ public:
 
     int32_t iReportCode() const { return m_iReportCode; }
     void setIReportCode(int32_t code) { m_iReportCode = code; }
-    // The page model of the page being drawn.
+    // The page model of the preview page (a print draws in a model of its own).
     const strPreVal &pPVal() const { return m_pPVal; }
     // The preview page, or null when none exists.
     const QImage *PBffer() const { return m_PBffer.get(); }
@@ -61,9 +56,11 @@ public:
     void Show();
     void ShowModal();
 
-    void DrawSisanReport(QPaintDevice *g, int32_t width, int32_t height, bool printing);
-    void DrawKakeiboReport(QPaintDevice *g, int32_t width, int32_t height, bool printing);
-    void DrawKakeiboNendoReport(QPaintDevice *g, int32_t width, int32_t height, bool printing);
+    // Each draws its report on the preview page from the ledger as it is now; the yearly
+    // report first lists the years, and choosing the first draws it.
+    void DrawSisanReport();
+    void DrawKakeiboReport();
+    void DrawKakeiboNendoReport();
     void OutputSisanCSV();
     void OutputKakeiboNendoCSV();
 
@@ -80,15 +77,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    // The report on show painted on a surface in a page model, from the reading on show.
-    using ReportPainter = std::function<void(ReportSurface &, const strPreVal &)>;
-    enum class Printed
-    {
-        Sheets,
-        NoChosenPage,
-        PrinterFailed
-    };
-
     wndPrev();
 
     void cnvReport_Paint(QPainter &g);
@@ -107,23 +95,25 @@ private:
 
     void newPreviewPage(int width, int height);
     void updateScrollRanges();
+    // The report on show read anew from the ledger (the year chosen for the yearly report),
+    // and what failed told.
+    void readShownReport(LedgerConnection &db);
+    // What both reports' drawing does: the reading on show read anew and drawn on the preview.
+    void drawFromLedger();
     // The one way a report reaches the preview: its pages counted, the picture made as tall as
-    // they are one under the other (or cleared when it already is), the report painted on it.
-    // The scroll position stays where it was, as far as the new picture reaches.
-    void drawPreview(const ReportPainter &paint);
-    // The report onto the sheets the print dialog chose, in the printer's page model.
-    Printed printSheets(QPrinter &printer, const ReportPainter &paint) const;
+    // they are one under the other (or cleared when it already is), the reading on show painted
+    // on it. The scroll position stays where it was, as far as the new picture reaches.
+    void drawPreview();
     // Draws the report on the preview again when the ledger was committed to since the page
     // on show was read (by this program or another); true when it did.
     bool redrawIfLedgerChanged();
-    // The report on show, painted from the reading on show with today's date.
+    // The reading on show painted with today's date; it paints nothing when there is none.
     ReportPainter shownReportPainter() const;
-    // How many pages the report on show takes on a page of that setup, for the print dialog.
-    int printedPageCount(const PageSetup &setup) const;
-    // Draws the report on the preview or prints it, and finishes as the report's routine does.
-    void drawReport(QPaintDevice *g, bool printing, const QString &printerFailure,
-                    const ReportPainter &paint);
-    void finishDrawing(bool printing);
+    // What a print of the report on show needs to know of it.
+    PrintedReport printedReport() const;
+    // The reading on show onto the sheets the print dialog chose, in the printer's model; the
+    // window closes once they are printed.
+    void printShownReport(QPrinter &printer, const strPreVal &model);
 
     ReportCanvas *m_cnvReport = nullptr;
     QScrollBar *m_slbVertivcal = nullptr;
@@ -138,16 +128,11 @@ private:
     std::unique_ptr<QImage> m_PBffer;
     int32_t m_cnvPosY = 0;
     int32_t m_cnvPosX = 0;
-    // Where the yearly report is redrawn when a year is chosen: the preview page, or the
-    // printer while a print is being drawn.
-    QPaintDevice *m_gPP = nullptr;
+    // True while a print is being drawn: the page on show is not drawn again meanwhile.
+    bool m_printing = false;
     bool m_PrevActivate = false;
     // The part of a pixel the wheel has turned and not yet scrolled.
     QPointF m_wheelLeftOver;
-    // Where the ledger stood when the report on show was read, and what was read: a print
-    // is made from that reading, so that it is what the window shows.
-    LedgerReading m_shownReading;
-    std::optional<AssetReportData> m_assetShown;
-    std::optional<YearlyReportData> m_yearlyShown;
-    QString m_yearShown;
+    // The reading on show: a print is made from it, so that it is what the window shows.
+    std::optional<ShownReport> m_shown;
 };

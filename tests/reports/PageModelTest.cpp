@@ -1,4 +1,6 @@
 #include "reports/PageModel.h"
+
+#include "ReportTestSupport.h"
 #include "reports/PainterSurface.h"
 #include "reports/RecordingSurface.h"
 #include "reports/ReportGrid.h"
@@ -115,11 +117,12 @@ TEST(PageModel, PrinterPagesShortOfTheGridDrawEveryTextSmallerDownToTheLeastSize
         const std::string what =
             std::to_string(c.report) + " " + std::to_string(c.width) + "x" + std::to_string(c.height);
         const strPreVal preview = *previewPageModel(c.report);
-        EXPECT_EQ(printerPageRoom(c.report, preview, c.width, c.height), c.room) << what;
+        const GridRoom room = reportRoom(c.report);
+        EXPECT_EQ(printerPageRoom(room, preview, c.width, c.height), c.room) << what;
         if (c.room != PageRoom::Enough) {
             continue;
         }
-        const strPreVal printer = fittedPrinterPageModel(c.report, preview, c.width, c.height, 72);
+        const strPreVal printer = fittedPrinterPageModel(room, preview, c.width, c.height, 72);
         // The grid fills the page whatever the size of its texts.
         EXPECT_EQ(printer.ScaledWidth, c.width) << what;
         EXPECT_DOUBLE_EQ(printer.LineHeight, c.height / 50.0) << what;

@@ -23,10 +23,10 @@ class ReportPaperTest : public ReportTest
 {
 protected:
     // The kept page setup the next print uses without asking.
-    static void keepSetup(QPageSize::PageSizeId paper, QPageLayout::Orientation orientation,
+    static void keepSetup(const QPageSize &paper, QPageLayout::Orientation orientation,
                           const QMarginsF &margins)
     {
-        gPS.setLayout(QPageLayout(QPageSize(paper), orientation, margins, QPageLayout::Millimeter));
+        gPS.setLayout(QPageLayout(paper, orientation, margins, QPageLayout::Millimeter));
         gPrinter.SetupDone = true;
     }
 
@@ -47,6 +47,26 @@ protected:
     {
         m_ui->printAnswers.push_back(pdf);
         withYearlyReport([](wndPrev *) { clickPrint(); });
+    }
+
+    // Prints the report in the kept setup: one page where refusal is empty, otherwise that
+    // message alone, no file, and the setup asked for again at the next print.
+    void expectPrintedOrRefused(int report, const QString &pdf, const QString &refusal)
+    {
+        m_ui->messages.clear();
+        if (report == kYearlyReport) {
+            printYearlyReport(pdf);
+        } else {
+            printAssetReport(pdf);
+        }
+        if (refusal.isEmpty()) {
+            EXPECT_TRUE(m_ui->messages.isEmpty()) << m_ui->messages.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(pdfPageCount(pdf), 1);
+        } else {
+            EXPECT_EQ(m_ui->messages, QStringList{refusal});
+            EXPECT_FALSE(QFileInfo::exists(pdf));
+            EXPECT_FALSE(gPrinter.SetupDone);
+        }
     }
 
     void setAccounts(const QStringList &names)
@@ -554,23 +574,51 @@ TEST_F(ReportPaperTest, MarginsThatLeaveNoRoomInTheReportsOrientationStopThePrin
     int n = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.message.toStdString());
-        m_ui->messages.clear();
         keepSetup(c.paper, c.orientation, c.margins);
-        const QString pdf = path(QStringLiteral("margins-%1.pdf").arg(++n));
-        if (c.report == kYearlyReport) {
-            printYearlyReport(pdf);
-        } else {
-            printAssetReport(pdf);
-        }
-        if (c.message.isEmpty()) {
-            EXPECT_TRUE(m_ui->messages.isEmpty()) << m_ui->messages.join(QLatin1Char('\n')).toStdString();
-            EXPECT_EQ(pdfPageCount(pdf), 1);
-        } else {
-            EXPECT_EQ(m_ui->messages, QStringList{c.message});
-            EXPECT_FALSE(QFileInfo::exists(pdf));
-            // The setup is asked for again at the next print.
-            EXPECT_FALSE(gPrinter.SetupDone);
-        }
+        expectPrintedOrRefused(c.report, path(QStringLiteral("margins-%1.pdf").arg(++n)), c.message);
+    }
+}
+
+TEST_F(ReportPaperTest, PaperTooSmallForTheReportEvenWithoutMarginsIsNamedInTheRefusalNotItsMargins)
+{
+    addEntry(2024, 1, 10, 1, 2, 77, 5000);
+    const QString tooSmall =
+        QStringLiteral("にレポートを印刷する場所がありません。ページ設定で大きな用紙を選んでください。");
+    const QString margins =
+        QStringLiteral("の用紙にレポートを印刷する場所がありません。ページ設定で余白を小さくしてください。");
+    // A paper of its own size, named by its size alone.
+    const QPageSize narrow(QSizeF(20, 200), QPageSize::Millimeter);
+    const struct
+    {
+        int report;
+        QPageSize paper;
+        QMarginsF margins;
+        QString message;
+    } cases[] = {
+        // Margins of 0 mm cannot be made smaller: the paper is what is too small.
+        {kYearlyReport, QPageSize(QPageSize::A6), QMarginsF(0, 0, 0, 0),
+         QStringLiteral("用紙 A6（105 × 148 mm）が小さすぎるため、余白がなくても横向き") + tooSmall},
+        {kYearlyReport, QPageSize(QPageSize::Postcard), QMarginsF(0, 0, 0, 0),
+         QStringLiteral("用紙 %1（100 × 148 mm）が小さすぎるため、余白がなくても横向き")
+                 .arg(QPageSize(QPageSize::Postcard).name()) +
+             tooSmall},
+        // Smaller margins would not help either.
+        {kYearlyReport, QPageSize(QPageSize::A6), QMarginsF(10, 10, 10, 10),
+         QStringLiteral("用紙 A6（105 × 148 mm）が小さすぎるため、余白がなくても横向き") + tooSmall},
+        {kAssetReport, narrow, QMarginsF(0, 0, 0, 0),
+         QStringLiteral("用紙（20 × 200 mm）が小さすぎるため、余白がなくても縦向き") + tooSmall},
+        // Where smaller margins would make the room, the margins are named as before.
+        {kYearlyReport, QPageSize(QPageSize::A5), QMarginsF(30, 30, 30, 30),
+         QStringLiteral("上下の余白（上 30 mm、下 30 mm）では、横向き") + margins},
+        // Paper that holds the report at 0 mm prints.
+        {kYearlyReport, QPageSize(QPageSize::A5), QMarginsF(0, 0, 0, 0), QString()},
+        {kAssetReport, QPageSize(QPageSize::A6), QMarginsF(0, 0, 0, 0), QString()},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE((c.paper.name() + QLatin1Char(' ') + c.message).toStdString());
+        keepSetup(c.paper, QPageLayout::Portrait, c.margins);
+        expectPrintedOrRefused(c.report, path(QStringLiteral("paper-size-%1.pdf").arg(++n)), c.message);
     }
 }
 
@@ -719,8 +767,8 @@ TEST_F(ReportPaperTest, OnEveryPaperTheTextsStandApartOrThePrintIsRefused)
 
             // No rule runs through a figure or out of the page, as the print drew them.
             const QSize page = printableSize(c.paper, c.setup, c.margins, orientation);
-            const strPreVal model =
-                fittedPrinterPageModel(report, *previewPageModel(report), page.width(), page.height(), 72);
+            const strPreVal model = fittedPrinterPageModel(reportRoom(report), *previewPageModel(report),
+                                                           page.width(), page.height(), 72);
             RecordingSurface g;
             if (report == kAssetReport) {
                 paintAssetReport(g, model, readAssetReport(*KakeiboDB), today());
@@ -773,7 +821,7 @@ TEST_F(ReportPaperTest, PagesWhereTheGridFitsAreDrawnAsBefore)
             const QSize page = printableSize(
                 QPageSize::A4, QPageLayout::Portrait, QMarginsF(c.margin, c.margin, c.margin, c.margin),
                 c.report == kYearlyReport ? QPageLayout::Landscape : QPageLayout::Portrait);
-            model = fittedPrinterPageModel(c.report, model, page.width(), page.height(), 72);
+            model = fittedPrinterPageModel(reportRoom(c.report), model, page.width(), page.height(), 72);
         }
         EXPECT_EQ(model.Scale, 1.0);
         // Drawn as the window draws the preview and the print draws the page, at 72 dots per inch.

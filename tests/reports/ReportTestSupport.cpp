@@ -1,7 +1,9 @@
 #include "ReportTestSupport.h"
 
 #include "app/mdlGlobal.h"
+#include "reports/AssetReport.h"
 #include "reports/PageModel.h"
+#include "reports/YearlyReport.h"
 #include "reports/wndPrev.h"
 
 #include <QCoreApplication>
@@ -103,6 +105,11 @@ void withYearlyReport(const std::function<void(wndPrev *)> &steps)
     });
     wndPrev::openReport(kYearlyReport);
     EXPECT_TRUE(ran);
+}
+
+GridRoom reportRoom(int report)
+{
+    return report == kYearlyReport ? yearlyReportRoom() : assetReportRoom();
 }
 
 QByteArray readFileBytes(const QString &path)

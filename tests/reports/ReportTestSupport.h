@@ -3,6 +3,7 @@
 // window books them, the report window opened and closed as the menu does, the heading of a
 // yearly CSV file and readers for the files the reports write.
 
+#include "reports/PageModel.h"
 #include "support/LedgerTestFixture.h"
 
 #include <QByteArray>
@@ -40,6 +41,9 @@ void closeReportWindow();
 // Opens the yearly report, which blocks until its window closes: the steps run inside its
 // modal loop, and the window is closed after them if they left it open.
 void withYearlyReport(const std::function<void(wndPrev *)> &steps);
+
+// What the page of a report kind (the asset or the yearly report) needs of its grid.
+GridRoom reportRoom(int report);
 
 QByteArray readFileBytes(const QString &path);
 // Where a developer asked for them (QUORVELA_REPORT_PNG=folder), saves the rendered picture
