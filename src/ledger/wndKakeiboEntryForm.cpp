@@ -82,22 +82,17 @@ std::optional<EntryValues> formValues(wndKakeibo &w)
     return EntryValues{date.year(), date.month(), date.day(), *amount, w.tfdBikou()->text()};
 }
 
-bool actionBegun(const Transaction &transaction, const QString &site)
-{
-    if (transaction.isActive()) {
-        return true;
-    }
-    Ui::instance().message(site + transaction.errorMessage());
-    return false;
-}
-
-// Reads again, inside the action's transaction and before its first change, the rows the
-// action rests on, with the chosen entry (when it acts on one). When another program has
-// changed or deleted any of them, nothing is written: the action is rolled back, says so,
+// Begins the action's transaction and reads again, inside it and before its first change, the
+// rows the action rests on, with the chosen entry (when it acts on one). When another program
+// has changed or deleted any of them, nothing is written: the action is rolled back, says so,
 // and the window shows the ledger as it now is.
 bool actionStands(wndKakeibo &w, Transaction &transaction, const ShownRows &rows, const ChosenEntry *chosen,
                   const QString &site)
 {
+    if (!transaction.isActive()) {
+        Ui::instance().message(site + transaction.errorMessage());
+        return false;
+    }
     const Standing standing =
         chosen ? chosenEntryStands(*KakeiboDB, *chosen, rows, site) : shownRowsStand(*KakeiboDB, rows, site);
     if (standing == Standing::Changed) {
@@ -519,8 +514,7 @@ void wndKakeibo::KinyuuSinkiSisyutuSyuunyuu()
         return;
     }
     Transaction transaction(KakeiboDB.get());
-    if (!actionBegun(transaction, site) ||
-        !actionStands(*this, transaction, bookingBasis(shownAccount(), *shownChoice(), kind), nullptr,
+    if (!actionStands(*this, transaction, bookingBasis(shownAccount(), *shownChoice(), kind), nullptr,
                       site)) {
         return;
     }
@@ -555,8 +549,7 @@ void wndKakeibo::KinyuuSinkiIdou()
         return;
     }
     Transaction transaction(KakeiboDB.get());
-    if (!actionBegun(transaction, site) ||
-        !actionStands(*this, transaction, bookingBasis(shownAccount(), *shownChoice(), kTransferOut), nullptr,
+    if (!actionStands(*this, transaction, bookingBasis(shownAccount(), *shownChoice(), kTransferOut), nullptr,
                       site)) {
         return;
     }
@@ -599,8 +592,7 @@ void wndKakeibo::KinyuuHensyuu()
     }
     const int32_t entryId = chosen->entry.id;
     Transaction transaction(KakeiboDB.get());
-    if (!actionBegun(transaction, site) ||
-        !actionStands(*this, transaction, bookingBasis(shownAccount(), *shownChoice(), kind), &*chosen,
+    if (!actionStands(*this, transaction, bookingBasis(shownAccount(), *shownChoice(), kind), &*chosen,
                       site)) {
         return;
     }
@@ -634,8 +626,7 @@ void wndKakeibo::KinyuuHensyuuIdou(int32_t IdoumotoId, int32_t IdoumotoSisanNo, 
     const QString site = QStringLiteral("from Method KinyuuHensyuuIdou moto: ");
     const PairRows rows = chosen->pairRows();
     Transaction transaction(KakeiboDB.get());
-    if (!actionBegun(transaction, site) ||
-        !actionStands(*this, transaction, standingBasis(*this, chosen->entry), &*chosen, site)) {
+    if (!actionStands(*this, transaction, standingBasis(*this, chosen->entry), &*chosen, site)) {
         return;
     }
     if (!rewriteTransfer(*KakeiboDB, rows, *values)) {
@@ -680,8 +671,7 @@ void wndKakeibo::KinyuuSakujyo()
     const int32_t above = row > 0 ? cellNumber(m_lsbItem, row - 1, 0) : -1;
     const QString site = QStringLiteral("from Method KinyuSakujyo: ");
     Transaction transaction(KakeiboDB.get());
-    if (!actionBegun(transaction, site) ||
-        !actionStands(*this, transaction, standingBasis(*this, chosen->entry), &*chosen, site)) {
+    if (!actionStands(*this, transaction, standingBasis(*this, chosen->entry), &*chosen, site)) {
         return;
     }
     if (!deleteEntry(*KakeiboDB, entryId)) {
@@ -708,8 +698,7 @@ void wndKakeibo::KinyuuSakujyoIdou(int32_t IdoumotoId, int32_t IdoumotoSisanNo, 
     }
     const QString site = QStringLiteral("from Method KinyuSakujyo Idoumoto: ");
     Transaction transaction(KakeiboDB.get());
-    if (!actionBegun(transaction, site) ||
-        !actionStands(*this, transaction, standingBasis(*this, chosen->entry), &*chosen, site)) {
+    if (!actionStands(*this, transaction, standingBasis(*this, chosen->entry), &*chosen, site)) {
         return;
     }
     if (!deleteTransfer(*KakeiboDB, chosen->pairRows())) {

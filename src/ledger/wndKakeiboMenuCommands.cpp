@@ -5,6 +5,7 @@
 
 #include "app/LedgerSchema.h"
 #include "app/LedgerStore.h"
+#include "app/MainMenuBar.h"
 #include "app/mdlGlobal.h"
 #include "ledger/DateListBox.h"
 #include "maintenance/dlgHimoku.h"
@@ -17,7 +18,33 @@
 #include "reports/PageModel.h"
 #include "reports/wndPrev.h"
 
+#include <QAction>
 #include <QLineEdit>
+
+void wndKakeibo::AddMenuHandlers()
+{
+    // The items are shared by every window that shows the bar; a connection ends with this
+    // window, so a window made later binds them afresh.
+    const struct
+    {
+        const char *item;
+        bool (wndKakeibo::*handler)();
+    } bindings[] = {
+        {"mnuDBOpen", &wndKakeibo::_mnuDBOpen_Action},
+        {"SisanKoumokuKanri", &wndKakeibo::_SisanKoumokuKanri_Action},
+        {"HimokuKoumokuKanri", &wndKakeibo::_HimokuKoumokuKanri_Action},
+        {"mnuKakeiboReport", &wndKakeibo::_mnuKakeiboReport_Action},
+        {"mnuSisanReport", &wndKakeibo::_mnuSisanReport_Action},
+        {"mnuDBCreate", &wndKakeibo::_mnuDBCreate_Action},
+        {"mnuPrintSetUp", &wndKakeibo::_mnuPrintSetUp_Action},
+    };
+    for (const auto &binding : bindings) {
+        if (QAction *item = MainMenuBar::instance().findItem(QString::fromLatin1(binding.item))) {
+            connect(item, &QAction::triggered, this,
+                    [this, handler = binding.handler] { (this->*handler)(); });
+        }
+    }
+}
 
 bool wndKakeibo::_mnuDBOpen_Action()
 {
