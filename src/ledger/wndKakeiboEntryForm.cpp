@@ -105,8 +105,8 @@ bool actionStands(wndKakeibo &w, Transaction &transaction, const ShownRows &rows
 // What a change or delete of the entry rests on, as the window shows it now.
 ShownRows standingBasis(const wndKakeibo &w, const ShownEntry &entry)
 {
-    return standingBasis(w.accountSelected() ? std::optional(w.shownAccount()) : std::nullopt,
-                         w.shownChoice(), entry);
+    return ::standingBasis(w.accountSelected() ? std::optional(w.shownAccount()) : std::nullopt,
+                           w.shownChoice(), entry);
 }
 
 // The entry chosen in the row, as the form showed it when it was chosen; none when the form
