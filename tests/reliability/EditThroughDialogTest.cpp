@@ -47,6 +47,15 @@ void renameAccount(QWidget *dialog, int32_t id, const QString &name)
     press(*d, "pbtSisanKoumokuKanryou");
 }
 
+// The account dialog's add of an account.
+void addAccount(QWidget *dialog)
+{
+    press(*dialog, "pbtSisanTuika");
+    child<QLineEdit>(*dialog, "tfdSisankoumokuNamae")->setText(QStringLiteral("財布"));
+    child<QLineEdit>(*dialog, "tfdSisankoumokuSyokikingaku")->setText(QStringLiteral("1500"));
+    press(*dialog, "pbtSisanKoumokuKanryou");
+}
+
 // The category dialog's merge of a sub-item into another, confirmed.
 void mergeSubItem(QWidget *dialog, int32_t source, const QString &target)
 {
@@ -76,7 +85,8 @@ struct DialogCase
     const char *what;
     bool categories; // the category dialog, or the account dialog
     std::function<void(QWidget *)> change;
-    bool edit; // Edit with a new amount, or Delete
+    bool edit;     // Edit with a new amount, or Delete
+    bool transfer; // on the source row of a transfer pair, or on an expense
     // Written; refused when the dialog closes (what the form showed is gone or shown otherwise
     // now); or refused by Input's check (the entry changed under what the form shows).
     enum Outcome
@@ -107,9 +117,15 @@ protected:
         m_w->lsbSisan()->setListIndex(rowHolding(*m_w->lsbSisan(), 0, kYokin));
         enterNew(m_w->rbtSisyutu(), QStringLiteral("食費/食材"), QStringLiteral("300"),
                  QStringLiteral("lunch"));
+        m_expense = lastId();
+        // From 預金 to 現金: the popup shows 現金 with the source row.
+        enterNew(m_w->rbtIdou(), QStringLiteral("現金"), QStringLiteral("1000"), QStringLiteral("t"));
+        m_destination = lastId();
+        m_source = m_destination - 1;
         ASSERT_TRUE(m_ui->messages.isEmpty()) << lines(m_ui->messages);
-        m_entry = static_cast<int32_t>(scalar(QStringLiteral("SELECT max(Id) FROM Items")));
     }
+
+    int32_t lastId() { return static_cast<int32_t>(scalar(QStringLiteral("SELECT max(Id) FROM Items"))); }
 
     // The dialog opened from the menu, changed and closed.
     void runDialog(bool categories, const std::function<void(QWidget *)> &change)
@@ -133,13 +149,15 @@ protected:
     }
 
     static constexpr const char *kFile = "dialog.sqlf";
-    int32_t m_entry = 0;
+    int32_t m_expense = 0;
+    int32_t m_source = 0;
+    int32_t m_destination = 0;
 };
 
 TEST_P(EditThroughDialogTest, WritesWhatStillStandsAsShownAndSaysWhatDoesNot)
 {
     const DialogCase &c = GetParam();
-    m_w->lsbItem()->setListIndex(rowHolding(*m_w->lsbItem(), 0, m_entry));
+    m_w->lsbItem()->setListIndex(rowHolding(*m_w->lsbItem(), 0, c.transfer ? m_source : m_expense));
     if (c.edit) {
         m_w->pbtHensyuu()->click();
         if (c.moveTo) {
@@ -165,19 +183,24 @@ TEST_P(EditThroughDialogTest, WritesWhatStillStandsAsShownAndSaysWhatDoesNot)
         EXPECT_TRUE(m_ui->messages.isEmpty()) << lines(m_ui->messages);
         // The write went to the entry's own account, which the window shows again.
         EXPECT_EQ(gSisanCode.SisanId, kYokin);
-        const QString id = QStringLiteral("Id = %1").arg(m_entry);
-        if (c.edit) {
-            EXPECT_EQ(count(id + QStringLiteral(" AND Syukkin = 350 AND Bikou = 'dinner' AND HimokuNo = %1 "
-                                                "AND SisanNo = %2")
-                                     .arg(kShokuzai)
-                                     .arg(kYokin)),
+        // Balances agreeing with the entries: expectSound below.
+        if (c.transfer) {
+            const QString pair = QStringLiteral("Id IN (%1, %2)").arg(m_source).arg(m_destination);
+            EXPECT_EQ(count(pair), c.edit ? 2 : 0);
+            if (c.edit) {
+                EXPECT_EQ(count(pair + QStringLiteral(" AND Bikou = 'dinner' AND 350 IN (Syukkin, Nyuukin)")),
+                          2);
+            }
+        } else if (c.edit) {
+            EXPECT_EQ(count(QStringLiteral("Id = %1 AND Syukkin = 350 AND Bikou = 'dinner' AND HimokuNo = %2 "
+                                           "AND SisanNo = %3")
+                                .arg(m_expense)
+                                .arg(kShokuzai)
+                                .arg(kYokin)),
                       1);
         } else {
-            EXPECT_EQ(count(id), 0);
+            EXPECT_EQ(count(QStringLiteral("Id = %1").arg(m_expense)), 0);
         }
-        EXPECT_EQ(scalar(QStringLiteral("SELECT Zankin FROM Sisan WHERE Id = %1").arg(kYokin)),
-                  scalar(QStringLiteral("SELECT SyokiKingaku FROM Sisan WHERE Id = %1").arg(kYokin)) -
-                      (c.edit ? 350 : 0));
     }
     expectSound(QString::fromLatin1(kFile));
 }
@@ -195,21 +218,31 @@ const auto entrysSubItemMerged = [](QWidget *d) {
 INSTANTIATE_TEST_SUITE_P(
     BothDialogsEditAndDelete, EditThroughDialogTest,
     ::testing::Values(
-        DialogCase{"EditAccountsUnrelatedChange", false, otherAccountRenamed, true, DialogCase::Written},
-        DialogCase{"EditAccountsEntrysAccountRenamed", false, entrysAccountRenamed, true,
+        DialogCase{"EditAccountsUnrelatedChange", false, otherAccountRenamed, true, false,
+                   DialogCase::Written},
+        DialogCase{"EditAccountsEntrysAccountRenamed", false, entrysAccountRenamed, true, false,
                    DialogCase::SaidOnClosing},
-        DialogCase{"DeleteAccountsUnrelatedChange", false, otherAccountRenamed, false, DialogCase::Written},
-        DialogCase{"DeleteAccountsEntrysAccountRenamed", false, entrysAccountRenamed, false,
+        DialogCase{"DeleteAccountsUnrelatedChange", false, otherAccountRenamed, false, false,
+                   DialogCase::Written},
+        DialogCase{"DeleteAccountsEntrysAccountRenamed", false, entrysAccountRenamed, false, false,
                    DialogCase::SaidOnClosing},
-        DialogCase{"EditCategoriesUnrelatedChange", true, otherSubItemRenamed, true, DialogCase::Written},
-        DialogCase{"EditCategoriesEntrysSubItemRenamed", true, entrysSubItemRenamed, true,
+        DialogCase{"EditCategoriesUnrelatedChange", true, otherSubItemRenamed, true, false,
+                   DialogCase::Written},
+        DialogCase{"EditCategoriesEntrysSubItemRenamed", true, entrysSubItemRenamed, true, false,
                    DialogCase::SaidOnClosing},
-        DialogCase{"DeleteCategoriesUnrelatedChange", true, otherSubItemRenamed, false, DialogCase::Written},
-        DialogCase{"DeleteCategoriesEntrysSubItemRenamed", true, entrysSubItemRenamed, false,
+        DialogCase{"DeleteCategoriesUnrelatedChange", true, otherSubItemRenamed, false, false,
+                   DialogCase::Written},
+        DialogCase{"DeleteCategoriesEntrysSubItemRenamed", true, entrysSubItemRenamed, false, false,
+                   DialogCase::SaidOnClosing},
+        DialogCase{"EditPairAccountsAccountAdded", false, addAccount, true, true, DialogCase::Written},
+        DialogCase{"EditPairAccountsPartnerRenamed", false, otherAccountRenamed, true, true,
+                   DialogCase::SaidOnClosing},
+        DialogCase{"DeletePairAccountsAccountAdded", false, addAccount, false, true, DialogCase::Written},
+        DialogCase{"DeletePairAccountsPartnerRenamed", false, otherAccountRenamed, false, true,
                    DialogCase::SaidOnClosing},
         // The entry itself changed under the sub-item it is moved to: refused by the write's
         // check of what was shown.
-        DialogCase{"EditCategoriesEntryMergedIntoItsNewSubItem", true, entrysSubItemMerged, true,
+        DialogCase{"EditCategoriesEntryMergedIntoItsNewSubItem", true, entrysSubItemMerged, true, false,
                    DialogCase::SaidOnInput, "食費/アルコール"}),
     [](const ::testing::TestParamInfo<DialogCase> &info) { return std::string(info.param.what); });
 
