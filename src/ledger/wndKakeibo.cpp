@@ -17,7 +17,6 @@
 #include "platform/TextFit.h"
 #include "platform/Ui.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QFrame>
 #include <QGroupBox>
@@ -580,30 +579,5 @@ void wndKakeibo::SetPpmLsbHimoku()
 {
     if (m_ppmHimoku->rowCount() > 0) {
         m_ppmHimoku->setListIndex(0);
-    }
-}
-
-void wndKakeibo::AddMenuHandlers()
-{
-    // The items are shared by every window that shows the bar; a connection ends with this
-    // window, so a window made later binds them afresh.
-    const struct
-    {
-        const char *item;
-        bool (wndKakeibo::*handler)();
-    } bindings[] = {
-        {"mnuDBOpen", &wndKakeibo::_mnuDBOpen_Action},
-        {"SisanKoumokuKanri", &wndKakeibo::_SisanKoumokuKanri_Action},
-        {"HimokuKoumokuKanri", &wndKakeibo::_HimokuKoumokuKanri_Action},
-        {"mnuKakeiboReport", &wndKakeibo::_mnuKakeiboReport_Action},
-        {"mnuSisanReport", &wndKakeibo::_mnuSisanReport_Action},
-        {"mnuDBCreate", &wndKakeibo::_mnuDBCreate_Action},
-        {"mnuPrintSetUp", &wndKakeibo::_mnuPrintSetUp_Action},
-    };
-    for (const auto &binding : bindings) {
-        if (QAction *item = MainMenuBar::instance().findItem(QString::fromLatin1(binding.item))) {
-            connect(item, &QAction::triggered, this,
-                    [this, handler = binding.handler] { (this->*handler)(); });
-        }
     }
 }

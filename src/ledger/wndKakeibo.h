@@ -11,6 +11,7 @@
 
 #include "ledger/ChosenEntry.h"
 #include "ledger/MainWindowQueries.h"
+#include "ledger/WriteBasis.h"
 #include "platform/LookupTable.h"
 
 #include <QMainWindow>
@@ -47,6 +48,14 @@ public:
     static bool ledgerConnected();
 
     // The entry form's mode: 0 none, 1 new, 2 edit, 3 delete, 23 and 24 transfer edit.
+    enum FormMode : int32_t
+    {
+        kNewMode = 1,
+        kEditMode = 2,
+        kDeleteMode = 3,
+        kTransferOutEditMode = 23,
+        kTransferInEditMode = 24
+    };
     int32_t KinyuuStatus = 0;
 
     // Controls, in the order they are created.
@@ -114,6 +123,11 @@ public:
     // list exists and holds the account gSisanCode.SisanId, which gDicSisan knows. Nothing
     // may be booked otherwise.
     bool accountSelected() const;
+    // The selected account as the account list shows it: its name, and the opening amount
+    // that the entry list's running balances start from.
+    ShownAccount shownAccount() const;
+    // The popup's chosen row as the form shows it; none when no row is chosen.
+    std::optional<PopupShown> shownChoice() const;
 
     // Handlers of the window and the account list.
     void Event_Open();
@@ -166,6 +180,26 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // An entry being changed or deleted (Edit or Delete pressed, Input not yet): what the window
+    // showed of it and what the user has typed, kept through a maintenance dialog.
+    struct EntryInProgress
+    {
+        ChosenEntry chosen;
+        int32_t mode = 0;
+        ShownAccount account;
+        std::optional<PopupShown> choice;
+        QString amount;
+        QString memo;
+        int year = 0;
+        int month = 0;
+        int day = 0;
+    };
+    std::optional<EntryInProgress> entryInProgress() const;
+    // After a maintenance dialog's refresh: the entry's account, the entry and the form shown
+    // again as they were, so that Input acts on them through the check of what was shown; or,
+    // where the dialog changed or deleted any of them, says so and leaves the form as Cancel does.
+    void resumeEntry(const EntryInProgress &kept);
+
     wndKakeibo();
     // Fits every control's text inside it, under the font it has now.
     void fitControls();
@@ -212,4 +246,6 @@ private:
     // The entry the form shows, as it was read when it was chosen in the list: what a change
     // or delete of it must find again.
     std::optional<ChosenEntry> m_chosenEntry;
+    // The sub-item chosen in the popup as it stood when it was chosen.
+    std::optional<ShownCategoryItem> m_popupSubItem;
 };

@@ -15,6 +15,7 @@
 #include "ledger/ChosenEntry.h"
 #include "ledger/DateListBox.h"
 #include "ledger/EntryWriter.h"
+#include "ledger/WriteBasis.h"
 #include "platform/AmountInput.h"
 #include "platform/ListBox.h"
 #include "platform/PopupMenu.h"
@@ -30,15 +31,6 @@
 #include <vector>
 
 namespace {
-
-enum FormMode : int32_t
-{
-    kNewMode = 1,
-    kEditMode = 2,
-    kDeleteMode = 3,
-    kTransferOutEditMode = 23,
-    kTransferInEditMode = 24
-};
 
 const QString kHeaderPrefix = QStringLiteral(">>");
 
@@ -90,22 +82,17 @@ std::optional<EntryValues> formValues(wndKakeibo &w)
     return EntryValues{date.year(), date.month(), date.day(), *amount, w.tfdBikou()->text()};
 }
 
-bool actionBegun(const Transaction &transaction, const QString &site)
-{
-    if (transaction.isActive()) {
-        return true;
-    }
-    Ui::instance().message(site + transaction.errorMessage());
-    return false;
-}
-
-// Reads again, inside the action's transaction and before its first change, the rows the
-// action rests on, with the chosen entry (when it acts on one). When another program has
-// changed or deleted any of them, nothing is written: the action is rolled back, says so,
+// Begins the action's transaction and reads again, inside it and before its first change, the
+// rows the action rests on, with the chosen entry (when it acts on one). When another program
+// has changed or deleted any of them, nothing is written: the action is rolled back, says so,
 // and the window shows the ledger as it now is.
 bool actionStands(wndKakeibo &w, Transaction &transaction, const ShownRows &rows, const ChosenEntry *chosen,
                   const QString &site)
 {
+    if (!transaction.isActive()) {
+        Ui::instance().message(site + transaction.errorMessage());
+        return false;
+    }
     const Standing standing =
         chosen ? chosenEntryStands(*KakeiboDB, *chosen, rows, site) : shownRowsStand(*KakeiboDB, rows, site);
     if (standing == Standing::Changed) {
@@ -115,36 +102,11 @@ bool actionStands(wndKakeibo &w, Transaction &transaction, const ShownRows &rows
     return standing == Standing::Stands;
 }
 
-// The selected account as the account list shows it: its name, and the opening amount that
-// the entry list's running balances start from.
-ShownAccount shownAccount(const wndKakeibo &w)
+// What a change or delete of the entry rests on, as the window shows it now.
+ShownRows standingBasis(const wndKakeibo &w, const ShownEntry &entry)
 {
-    const int row = gSisanCode.SisanRow;
-    return ShownAccount{gSisanCode.SisanId, w.lsbSisan()->cell(row, 1),
-                        w.lsbSisan()->cell(row, 3).toLongLong()};
-}
-
-// The popup's chosen row: the Id it stands for and the name it shows.
-struct PopupChoice
-{
-    int32_t id = 0;
-    QString name;
-};
-
-std::optional<PopupChoice> popupChoice(const PopupMenu *popup)
-{
-    const int row = popup->listIndex();
-    const auto id = popupRowId(popup, row);
-    if (!id) {
-        return std::nullopt;
-    }
-    return PopupChoice{*id, popup->itemText(row)};
-}
-
-// A sub-item of the kind as the popup shows it: by its whole name, which holds its category's.
-ShownCategoryItem shownSubItem(int32_t id, int32_t kind, const QString &name)
-{
-    return ShownCategoryItem{id, kind, std::nullopt, name, false};
+    return ::standingBasis(w.accountSelected() ? std::optional(w.shownAccount()) : std::nullopt,
+                           w.shownChoice(), entry);
 }
 
 // The entry chosen in the row, as the form showed it when it was chosen; none when the form
@@ -155,22 +117,6 @@ std::optional<ChosenEntry> chosenEntry(const std::optional<ChosenEntry> &shown, 
         return std::nullopt;
     }
     return shown;
-}
-
-// What a change or delete of a transfer row rests on besides the rows themselves: the
-// selected account, and the partner account as the form showed it (a broken pair's partner
-// account may be gone already: then the form showed none).
-ShownRows transferBasis(const wndKakeibo &w, const ChosenEntry &chosen)
-{
-    ShownRows rows;
-    if (w.accountSelected()) {
-        rows.accounts.push_back(shownAccount(w));
-    }
-    if (const auto partner = popupChoice(w.ppmHimoku());
-        partner && partner->id == chosen.entry.partnerAccount) {
-        rows.accounts.push_back(ShownAccount{partner->id, partner->name, std::nullopt});
-    }
-    return rows;
 }
 
 // Every account whose entries a change or delete of the pair touches: the source's and the
@@ -214,7 +160,7 @@ QString pairConfirmation(int32_t idoumotoSisanNo, int32_t idousakiSisanNo, const
 void kindRadioAction(wndKakeibo &w, const LookupTable<QString> &table, int32_t kind, const QString &label)
 {
     w.fillHimokuPopup(table);
-    if (w.KinyuuStatus == kNewMode) {
+    if (w.KinyuuStatus == wndKakeibo::kNewMode) {
         gSyubetuNo = kind;
         w.lblHimokuSyubetu()->setText(label);
     }
@@ -402,6 +348,7 @@ void wndKakeibo::pbtSakujyo_Action()
 
 void wndKakeibo::ppmHimoku_Change()
 {
+    m_popupSubItem.reset();
     if (m_ppmHimoku->text().startsWith(kHeaderPrefix)) {
         // A category cannot be chosen; the deselection comes back here and stops below.
         m_ppmHimoku->setListIndex(-1);
@@ -420,6 +367,13 @@ void wndKakeibo::ppmHimoku_Change()
     const auto id = popupRowId(m_ppmHimoku, row);
     if (!id) {
         return;
+    }
+    // The popup shows a sub-item by its whole name; the category it stands under now is what a
+    // booking to it rests on too (another copy may make a sub-item of the same whole name
+    // under another category, with this Id).
+    const auto item = readStoredCategoryItem(*KakeiboDB, *id);
+    if (item.found() && item.row.kind == gSyubetuNo && item.row.name == m_ppmHimoku->text()) {
+        m_popupSubItem = item.row;
     }
     if (const auto used = readLastUsed(*KakeiboDB, *id)) {
         m_tfdKingaku->setText(QString::number(used->amount));
@@ -559,9 +513,9 @@ void wndKakeibo::KinyuuSinkiSisyutuSyuunyuu()
         showChangedLedger(site);
         return;
     }
-    const ShownRows basis{{shownAccount(*this)}, {shownSubItem(*himoku, kind, m_ppmHimoku->text())}, {}};
     Transaction transaction(KakeiboDB.get());
-    if (!actionBegun(transaction, site) || !actionStands(*this, transaction, basis, nullptr, site)) {
+    if (!actionStands(*this, transaction, bookingBasis(shownAccount(), *shownChoice(), kind), nullptr,
+                      site)) {
         return;
     }
     const auto id = insertEntry(*KakeiboDB, account, kind, *himoku, *values);
@@ -594,10 +548,9 @@ void wndKakeibo::KinyuuSinkiIdou()
         showChangedLedger(site);
         return;
     }
-    const ShownRows basis{
-        {shownAccount(*this), ShownAccount{*to, m_ppmHimoku->text(), std::nullopt}}, {}, {}};
     Transaction transaction(KakeiboDB.get());
-    if (!actionBegun(transaction, site) || !actionStands(*this, transaction, basis, nullptr, site)) {
+    if (!actionStands(*this, transaction, bookingBasis(shownAccount(), *shownChoice(), kTransferOut), nullptr,
+                      site)) {
         return;
     }
     const auto rows = insertTransfer(*KakeiboDB, from, *to, *values);
@@ -638,9 +591,9 @@ void wndKakeibo::KinyuuHensyuu()
         return;
     }
     const int32_t entryId = chosen->entry.id;
-    const ShownRows basis{{shownAccount(*this)}, {shownSubItem(*himoku, kind, m_ppmHimoku->text())}, {}};
     Transaction transaction(KakeiboDB.get());
-    if (!actionBegun(transaction, site) || !actionStands(*this, transaction, basis, &*chosen, site)) {
+    if (!actionStands(*this, transaction, bookingBasis(shownAccount(), *shownChoice(), kind), &*chosen,
+                      site)) {
         return;
     }
     if (!rewriteEntry(*KakeiboDB, entryId, account, kind, *himoku, *values)) {
@@ -673,8 +626,7 @@ void wndKakeibo::KinyuuHensyuuIdou(int32_t IdoumotoId, int32_t IdoumotoSisanNo, 
     const QString site = QStringLiteral("from Method KinyuuHensyuuIdou moto: ");
     const PairRows rows = chosen->pairRows();
     Transaction transaction(KakeiboDB.get());
-    if (!actionBegun(transaction, site) ||
-        !actionStands(*this, transaction, transferBasis(*this, *chosen), &*chosen, site)) {
+    if (!actionStands(*this, transaction, standingBasis(*this, chosen->entry), &*chosen, site)) {
         return;
     }
     if (!rewriteTransfer(*KakeiboDB, rows, *values)) {
@@ -718,18 +670,8 @@ void wndKakeibo::KinyuuSakujyo()
     // The refilled list is scrolled to the entry that stood just above the deleted one.
     const int32_t above = row > 0 ? cellNumber(m_lsbItem, row - 1, 0) : -1;
     const QString site = QStringLiteral("from Method KinyuSakujyo: ");
-    ShownRows basis;
-    if (accountSelected()) {
-        basis.accounts.push_back(shownAccount(*this));
-    }
-    // The sub-item the form showed with the entry.
-    const auto subItem = popupChoice(m_ppmHimoku);
-    if (subItem && subItem->id == chosen->entry.subItem &&
-        (gSyubetuNo == kExpense || gSyubetuNo == kIncome)) {
-        basis.categoryItems.push_back(shownSubItem(subItem->id, gSyubetuNo, subItem->name));
-    }
     Transaction transaction(KakeiboDB.get());
-    if (!actionBegun(transaction, site) || !actionStands(*this, transaction, basis, &*chosen, site)) {
+    if (!actionStands(*this, transaction, standingBasis(*this, chosen->entry), &*chosen, site)) {
         return;
     }
     if (!deleteEntry(*KakeiboDB, entryId)) {
@@ -756,12 +698,31 @@ void wndKakeibo::KinyuuSakujyoIdou(int32_t IdoumotoId, int32_t IdoumotoSisanNo, 
     }
     const QString site = QStringLiteral("from Method KinyuSakujyo Idoumoto: ");
     Transaction transaction(KakeiboDB.get());
-    if (!actionBegun(transaction, site) ||
-        !actionStands(*this, transaction, transferBasis(*this, *chosen), &*chosen, site)) {
+    if (!actionStands(*this, transaction, standingBasis(*this, chosen->entry), &*chosen, site)) {
         return;
     }
     if (!deleteTransfer(*KakeiboDB, chosen->pairRows())) {
         return;
     }
     completeAction(*this, transaction, transferAccounts(*chosen, IdoumotoSisanNo, IdousakiSisanNo), -1, site);
+}
+
+ShownAccount wndKakeibo::shownAccount() const
+{
+    const int row = gSisanCode.SisanRow;
+    return ShownAccount{gSisanCode.SisanId, m_lsbSisan->cell(row, 1), m_lsbSisan->cell(row, 3).toLongLong()};
+}
+
+std::optional<PopupShown> wndKakeibo::shownChoice() const
+{
+    const int row = m_ppmHimoku->listIndex();
+    const auto id = popupRowId(m_ppmHimoku, row);
+    if (!id) {
+        return std::nullopt;
+    }
+    PopupShown shown{*id, m_ppmHimoku->itemText(row), std::nullopt};
+    if (m_popupSubItem && m_popupSubItem->id == shown.id && m_popupSubItem->name == shown.name) {
+        shown.category = m_popupSubItem->category;
+    }
+    return shown;
 }
