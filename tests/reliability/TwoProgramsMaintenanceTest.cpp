@@ -529,7 +529,8 @@ std::vector<DialogWrite> everyDialogWrite()
 // sub-item added (the category's count), a neighbour renamed.
 const QStringList kChangesElsewhere{
     expense(kWallet, kFilms, 40),
-    QStringLiteral("INSERT INTO Himoku (SyubetuNo, Namae, Hno, Ucount) VALUES (1, '趣味/旅', %1, 0)").arg(kHobby),
+    QStringLiteral("INSERT INTO Himoku (SyubetuNo, Namae, Hno, Ucount) VALUES (1, '趣味/旅', %1, 0)")
+        .arg(kHobby),
     QStringLiteral("UPDATE Himoku SET Ucount = 3 WHERE Id = %1").arg(kHobby),
     QStringLiteral("UPDATE Himoku SET Namae = '食費/お酒' WHERE Id = 3")};
 
