@@ -2,8 +2,10 @@
 // user has chosen a row and opened the panel; the other process then deletes that row and makes
 // another that takes its Id (SQLite gives a new row the largest Id plus one), soundly, through a
 // connection of its own. Done must act on nothing but the row the user saw: it writes nothing,
-// says so, and lists the ledger as it now is. Where the other process changed nothing the
-// dialog shows, Done goes through, also on a ledger whose columns hold text.
+// says so, and lists the ledger as it now is. The same where the other process deletes the
+// row before the panel loads it: the button that would load it says so. Where the other
+// process changed nothing the dialog shows, the panel loads and Done goes through, also on a
+// ledger whose columns hold text.
 
 #include "ReliabilityFixture.h"
 
@@ -474,8 +476,8 @@ struct DialogWrite
     // What the panel's number label shows.
     QString numberShown(const TwoProgramsMaintenanceTest &t) const
     {
-        return inAccounts ? child<QLabel>(*t.accounts, "lblSisanKoumokuBangou")->text()
-                          : child<QLabel>(*t.categories, "lblHimokuKoumokuBangou")->text();
+        return child<QLabel>(dialog(t), inAccounts ? "lblSisanKoumokuBangou" : "lblHimokuKoumokuBangou")
+            ->text();
     }
     bool listed(const TwoProgramsMaintenanceTest &t) const
     {
@@ -527,12 +529,14 @@ std::vector<DialogWrite> everyDialogWrite()
 
 // What none of the dialogs shows of the rows the user chose: an entry booked (a balance), a
 // sub-item added (the category's count), a neighbour renamed.
-const QStringList kChangesElsewhere{
-    expense(kWallet, kFilms, 40),
-    QStringLiteral("INSERT INTO Himoku (SyubetuNo, Namae, Hno, Ucount) VALUES (1, '趣味/旅', %1, 0)")
-        .arg(kHobby),
-    QStringLiteral("UPDATE Himoku SET Ucount = 3 WHERE Id = %1").arg(kHobby),
-    QStringLiteral("UPDATE Himoku SET Namae = '食費/お酒' WHERE Id = 3")};
+QStringList changesElsewhere()
+{
+    return {expense(kWallet, kFilms, 40),
+            QStringLiteral("INSERT INTO Himoku (SyubetuNo, Namae, Hno, Ucount) VALUES (1, '趣味/旅', %1, 0)")
+                .arg(kHobby),
+            QStringLiteral("UPDATE Himoku SET Ucount = 3 WHERE Id = %1").arg(kHobby),
+            QStringLiteral("UPDATE Himoku SET Namae = '食費/お酒' WHERE Id = 3")};
+}
 
 // What the dialogs do not show may change meanwhile: an entry booked (a balance), a sub-item
 // added (the category's count), a neighbour renamed. Every write goes through.
@@ -542,7 +546,7 @@ TEST_F(TwoProgramsMaintenanceTest, ChangesToWhatTheDialogDoesNotShowLetEveryWrit
         SCOPED_TRACE(write.what);
         startLedger();
         write.choose(*this);
-        otherProgram(kChangesElsewhere);
+        otherProgram(changesElsewhere());
         write.done(*this);
         EXPECT_TRUE(m_ui->messages.isEmpty()) << lines(m_ui->messages);
         EXPECT_EQ(scalar(QString::fromUtf8(write.written)), 1);
@@ -578,7 +582,7 @@ TEST_F(TwoProgramsMaintenanceTest, ARowStillThereWhenItsPanelLoadsIsLoadedAndDon
         SCOPED_TRACE(write.what);
         startLedger();
         write.click(*this);
-        otherProgram(kChangesElsewhere);
+        otherProgram(changesElsewhere());
         write.pressButton(*this);
         EXPECT_EQ(write.numberShown(*this), QString::number(write.id));
         if (write.enter) {
