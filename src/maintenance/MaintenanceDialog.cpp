@@ -1,6 +1,9 @@
 #include "maintenance/MaintenanceDialog.h"
 
+#include "app/ShownRows.h"
+#include "app/mdlGlobal.h"
 #include "platform/TextFit.h"
+#include "platform/Ui.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -93,4 +96,13 @@ void MaintenanceDialog::setOpen(QWidget *panel, bool open)
 {
     panel->setVisible(open);
     panel->setEnabled(open);
+}
+
+bool MaintenanceDialog::chosenRowGoneSaid()
+{
+    if (KakeiboDB->error()) {
+        return false;
+    }
+    Ui::instance().message(changedChoiceMessage());
+    return true;
 }

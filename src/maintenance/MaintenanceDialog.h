@@ -38,4 +38,10 @@ protected:
                                   const QRect &rect);
     // Hidden and disabled, or shown and enabled, as the panels switch.
     static void setOpen(QWidget *panel, bool open);
+    // Run when the read that was to load the chosen row into the panel yielded nothing. True
+    // when the read itself went through, so the row is gone (another program deleted it since
+    // the list was read): the user has been told, and the dialog is to close its panel and
+    // list the ledger again, since Done would have nothing to act on. False when the read
+    // failed: its message has been shown, and the panel stays as its button left it.
+    static bool chosenRowGoneSaid();
 };

@@ -142,16 +142,21 @@ void dlgHimoku::RepopulateLsbHimoku()
     HimokuKoumokuSelectedRow = -1;
 }
 
-void dlgHimoku::HimokuKoumokuSelected(int32_t row)
+bool dlgHimoku::HimokuKoumokuSelected(int32_t row)
 {
     m_loaded.reset();
     if (row < 0 || row >= m_lsbHimoku->rowCount()) {
-        return;
+        return true;
     }
     const std::optional<CategoryRow> item = readCategoryItem(
         cellNumber(m_lsbHimoku, row, kIdColumn), QStringLiteral("from Method HimokuKoumokuSelected: "));
     if (!item) {
-        return;
+        if (chosenRowGoneSaid()) {
+            grbHimokuInit();
+            RepopulateLsbHimoku();
+            return false;
+        }
+        return true;
     }
     m_lblHimokuKoumokuBangou->setText(QString::number(item->id));
     // A kind outside the popup's rows leaves it as it is; the loaded kind is what is written.
@@ -170,8 +175,10 @@ void dlgHimoku::HimokuKoumokuSelected(int32_t row)
         m_tfdUtiwakeNamae->setEnabled(true);
         const std::optional<CategoryRow> category =
             readCategoryItem(item->hno, QStringLiteral("from Method HimokuKoumokuSelected  Utiwake: "));
+        // A sub-item whose category cannot be read is loaded without names: it can still be
+        // deleted or merged.
         if (!category) {
-            return;
+            return true;
         }
         // Long names show their start, as the list does.
         m_tfdHimokuNamae->setText(category->name);
@@ -181,9 +188,10 @@ void dlgHimoku::HimokuKoumokuSelected(int32_t row)
         m_tfdHimokuNamae->setEnabled(false);
     } else {
         Ui::instance().message(QStringLiteral("Error in HimokuKoumokuselected method"));
-        return;
+        return true;
     }
     m_loaded->namesLoaded = true;
+    return true;
 }
 
 void dlgHimoku::grbHimokuInit()
@@ -266,7 +274,9 @@ void dlgHimoku::pbtUtiwakeTuika_Action()
                      QStringLiteral("追加の取消"));
     m_lblHimokuKoumokuBangou->clear();
     m_ppmHimokuSyubetu->setListIndex(0);
-    HimokuKoumokuSelected(row);
+    if (!HimokuKoumokuSelected(row)) {
+        return;
+    }
     m_tfdHimokuNamae->setEnabled(false);
     m_tfdUtiwakeNamae->setEnabled(true);
     m_tfdUtiwakeNamae->clear();
@@ -331,7 +341,9 @@ void dlgHimoku::pbtUtiwakeTougou_Action()
     setPanelCaptions(QStringLiteral("内訳の統合"), QStringLiteral("この内訳の統合実行"),
                      QStringLiteral("統合の取消"));
     HimokuKanriSybetu = 4;
-    HimokuKoumokuSelected(row);
+    if (!HimokuKoumokuSelected(row)) {
+        return;
+    }
 
     const int32_t kind = cellNumber(m_lsbHimoku, row, kKindColumn);
     const LookupTable<QString> &table = kind == 1 ? gDicSisyutu : gDicSyuunyuu;

@@ -34,7 +34,9 @@ public:
     int32_t TheKoumokuSyubetu = 0;
 
     void RepopulateLsbHimoku();
-    void HimokuKoumokuSelected(int32_t row);
+    // Loads the item of the list row into the panel. False when the row is gone: that has been
+    // said, the panel reset and the list read again, so the button that loaded it stops there.
+    bool HimokuKoumokuSelected(int32_t row);
     void grbHimokuInit();
 
     void lsbHimoku_Open();

@@ -168,6 +168,10 @@ void dlgSisan::SisanKoumokuSelected(int32_t row)
     }
     const std::optional<AccountRow> account = readAccount(id);
     if (!account) {
+        if (chosenRowGoneSaid()) {
+            grbSisanInit();
+            RepopulateLsbSisan();
+        }
         return;
     }
     // The write compares the ledger with the list the user chose from: a panel loaded from a

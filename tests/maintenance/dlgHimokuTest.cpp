@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <functional>
+#include <string>
 
 class dlgHimokuTest : public MaintenanceFixture
 {
@@ -539,3 +540,45 @@ TEST_F(dlgHimokuTest, OnlyTheCloseButtonEndsTheDialogAndClosingWritesNothing)
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dump(), before);
 }
+
+// The item a panel loaded never outlives it. When the read that loads the next panel fails
+// (denied for a moment), that panel shows no item and its Done renames none: neither the item
+// the edit button loaded before it is pressed again for another row, nor that of a cancelled
+// panel.
+class AnItemPanelWhoseLoadFailed : public dlgHimokuTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(AnItemPanelWhoseLoadFailed, RenamesNoItemLoadedBefore)
+{
+    const bool cancelFirst = GetParam();
+    dlgHimoku dialog;
+    clickAndPress(dialog, 1, "pbtKoumokuHensyuu");
+    ASSERT_EQ(fieldsOf(dialog).subItem, QStringLiteral("食費/食材"));
+    if (cancelFirst) {
+        press(dialog, "pbtKoumokuTorikesi");
+    }
+
+    denySelectOf(QStringLiteral("Himoku"), QStringLiteral("Namae"));
+    clickAndPress(dialog, 2, "pbtKoumokuHensyuu");
+    denySelectOf(QString(), QString());
+    EXPECT_EQ(m_ui->messages,
+              QStringList{
+                  QStringLiteral("from Method HimokuKoumokuSelected: access to Himoku.Namae is prohibited")});
+    EXPECT_EQ(fieldsOf(dialog).number, QString());
+    EXPECT_EQ(fieldsOf(dialog).subItem, QString());
+
+    child<QLineEdit>(dialog, "tfdUtiwakeNamae")->setText(QStringLiteral("食費/野菜"));
+    const QString before = dump();
+    press(dialog, "pbtKoumokuKanryou");
+    EXPECT_EQ(dump(), before);
+    EXPECT_EQ(himokuName(2), QStringLiteral("食費/食材"));
+    EXPECT_EQ(panelOf(dialog).mode, 2);
+    EXPECT_TRUE(panelShown(dialog));
+}
+
+INSTANTIATE_TEST_SUITE_P(dlgHimokuTest, AnItemPanelWhoseLoadFailed, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "AfterACancelledEdit"
+                                                           : "EditPressedAgainForAnotherRow");
+                         });

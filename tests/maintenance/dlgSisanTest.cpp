@@ -11,6 +11,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <ostream>
+#include <string>
+
 class dlgSisanTest : public MaintenanceFixture
 {
 protected:
@@ -294,3 +297,64 @@ TEST_F(dlgSisanTest, OnlyAMouseClickChoosesTheRowThatEditLoads)
     press(dialog, "pbtSisanHensyuu");
     EXPECT_EQ(fieldsOf(dialog)[0], QStringLiteral("1"));
 }
+
+// The account a panel loaded never outlives it. When the read that loads the next panel fails
+// (denied for a moment), that panel shows no account and its Done acts on none: neither the
+// account of a cancelled panel nor the one the button loaded before it is pressed again.
+struct FailedLoadCase
+{
+    const char *what;
+    bool cancelFirst;
+    const char *button;
+};
+
+void PrintTo(const FailedLoadCase &c, std::ostream *os)
+{
+    *os << c.what;
+}
+
+class AnAccountPanelWhoseLoadFailed : public dlgSisanTest,
+                                      public ::testing::WithParamInterface<FailedLoadCase>
+{
+};
+
+TEST_P(AnAccountPanelWhoseLoadFailed, ActsOnNoAccountLoadedBefore)
+{
+    const FailedLoadCase &c = GetParam();
+    addExpense(2, 2, 300);
+    settleBalances();
+    dlgSisan dialog;
+    dialog.lsbSisan_CellClick(1, 0);
+    press(dialog, "pbtSisanHensyuu");
+    ASSERT_EQ(fieldsOf(dialog), (QStringList{"2", "預金", "0"}));
+    if (c.cancelFirst) {
+        press(dialog, "pbtSisanKoumokuTorikesi");
+    }
+
+    dialog.lsbSisan_CellClick(0, 0);
+    denySelectOf(QStringLiteral("Sisan"), QStringLiteral("Namae"));
+    press(dialog, c.button);
+    denySelectOf(QString(), QString());
+    EXPECT_EQ(m_ui->messages, QStringList{QStringLiteral(
+                                  "from Method SisankoumokuSelected: access to Sisan.Namae is prohibited")});
+    EXPECT_EQ(fieldsOf(dialog), (QStringList{"", "", ""}));
+
+    if (child<QLineEdit>(dialog, "tfdSisankoumokuNamae")->isEnabled()) {
+        type(dialog, "tfdSisankoumokuNamae", QStringLiteral("小銭入れ"));
+        type(dialog, "tfdSisankoumokuSyokikingaku", QStringLiteral("5"));
+    }
+    m_ui->confirmAnswers.push_back(true);
+    const QString before = dump();
+    press(dialog, "pbtSisanKoumokuKanryou");
+    EXPECT_TRUE(m_ui->confirmations.isEmpty());
+    EXPECT_EQ(dump(), before);
+    EXPECT_EQ(m_ui->messages.size(), 1);
+    EXPECT_FALSE(child<QGroupBox>(dialog, "grbSisanKoumoku")->isHidden());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    dlgSisanTest, AnAccountPanelWhoseLoadFailed,
+    ::testing::Values(FailedLoadCase{"DeleteAfterACancelledEdit", true, "pbtSisanSakujyo"},
+                      FailedLoadCase{"EditAfterACancelledEdit", true, "pbtSisanHensyuu"},
+                      FailedLoadCase{"EditPressedAgainForAnotherRow", false, "pbtSisanHensyuu"}),
+    [](const ::testing::TestParamInfo<FailedLoadCase> &info) { return std::string(info.param.what); });

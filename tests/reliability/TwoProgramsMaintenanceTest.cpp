@@ -2,8 +2,10 @@
 // user has chosen a row and opened the panel; the other process then deletes that row and makes
 // another that takes its Id (SQLite gives a new row the largest Id plus one), soundly, through a
 // connection of its own. Done must act on nothing but the row the user saw: it writes nothing,
-// says so, and lists the ledger as it now is. Where the other process changed nothing the
-// dialog shows, Done goes through, also on a ledger whose columns hold text.
+// says so, and lists the ledger as it now is. The same where the other process deletes the
+// row before the panel loads it: the button that would load it says so. Where the other
+// process changed nothing the dialog shows, the panel loads and Done goes through, also on a
+// ledger whose columns hold text.
 
 #include "ReliabilityFixture.h"
 
@@ -16,6 +18,7 @@
 #include "platform/PopupMenu.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <functional>
@@ -98,15 +101,29 @@ public:
     // The account dialog open, the account's row clicked and the mode button pressed.
     void chooseAccount(int32_t id, const char *button)
     {
-        accounts = std::make_unique<dlgSisan>();
-        auto *list = child<ListBox>(*accounts, "lsbSisan");
-        int row = 0;
-        while (row < list->rowCount() && list->cell(row, 0) != QString::number(id)) {
-            ++row;
-        }
-        ASSERT_LT(row, list->rowCount()) << "account " << id << " is not listed";
-        accounts->lsbSisan_CellClick(row, 0);
+        clickAccount(id);
         press(*accounts, button);
+    }
+
+    // The account dialog open and the account's row clicked.
+    void clickAccount(int32_t id)
+    {
+        accounts = std::make_unique<dlgSisan>();
+        const int row = accountRow(id);
+        ASSERT_GE(row, 0) << "account " << id << " is not listed";
+        accounts->lsbSisan_CellClick(row, 0);
+    }
+
+    // The row of the account dialog's list that shows the account, or -1.
+    int accountRow(int32_t id) const
+    {
+        const auto *list = child<ListBox>(*accounts, "lsbSisan");
+        for (int row = 0; row < list->rowCount(); ++row) {
+            if (list->cell(row, 0) == QString::number(id)) {
+                return row;
+            }
+        }
+        return -1;
     }
 
     void typeAccount(const char *name, const char *amount)
@@ -126,11 +143,17 @@ public:
     // The category dialog open, the item's row clicked and the mode button pressed.
     void chooseItem(int32_t id, const char *button)
     {
+        clickItem(id);
+        press(*categories, button);
+    }
+
+    // The category dialog open and the item's row clicked.
+    void clickItem(int32_t id)
+    {
         categories = std::make_unique<dlgHimoku>();
         const int row = categoryRow(*categories, id);
         ASSERT_GE(row, 0) << "item " << id << " is not listed";
         categories->lsbHimoku_CellClick(row, 0);
-        press(*categories, button);
     }
 
     void typeItem(const char *field, const char *name)
@@ -401,91 +424,170 @@ TEST_F(TwoProgramsMaintenanceTest, EachShownValueAloneTellsTheRowThatTookTheIdFr
     }
 }
 
-// Every write of the two dialogs where nothing it shows has changed: the user's steps up to
-// Done, Done, and a query that yields 1 once the write is in the ledger.
+// Every write of the two dialogs that loads the row clicked into the panel: the row, the mode
+// button, what the user enters in the panel, Done, a query that yields 1 once the write is in
+// the ledger, and the other process's statements that delete the row.
 struct DialogWrite
 {
     const char *what;
-    std::function<void(TwoProgramsMaintenanceTest &)> choose;
-    std::function<void(TwoProgramsMaintenanceTest &)> done;
+    bool inAccounts;
+    int32_t id;
+    const char *button;
+    std::function<void(TwoProgramsMaintenanceTest &)> enter;
+    bool confirm;
     const char *written;
+    QStringList deleteTheRow;
+
+    void click(TwoProgramsMaintenanceTest &t) const
+    {
+        if (inAccounts) {
+            t.clickAccount(id);
+        } else {
+            t.clickItem(id);
+        }
+    }
+    QWidget &dialog(const TwoProgramsMaintenanceTest &t) const
+    {
+        return inAccounts ? static_cast<QWidget &>(*t.accounts) : *t.categories;
+    }
+    void pressButton(TwoProgramsMaintenanceTest &t) const { press(dialog(t), button); }
+    // Done pressed, with no answer ready for a confirmation.
+    void pressDone(TwoProgramsMaintenanceTest &t) const
+    {
+        press(dialog(t), inAccounts ? "pbtSisanKoumokuKanryou" : "pbtKoumokuKanryou");
+    }
+    // The user's steps up to Done.
+    void choose(TwoProgramsMaintenanceTest &t) const
+    {
+        click(t);
+        pressButton(t);
+        if (enter) {
+            enter(t);
+        }
+    }
+    void done(TwoProgramsMaintenanceTest &t) const
+    {
+        if (inAccounts) {
+            t.accountDone(confirm);
+        } else {
+            t.categoryDone(confirm);
+        }
+    }
+    // What the panel's number label shows.
+    QString numberShown(const TwoProgramsMaintenanceTest &t) const
+    {
+        return child<QLabel>(dialog(t), inAccounts ? "lblSisanKoumokuBangou" : "lblHimokuKoumokuBangou")
+            ->text();
+    }
+    bool listed(const TwoProgramsMaintenanceTest &t) const
+    {
+        return (inAccounts ? t.accountRow(id) : categoryRow(*t.categories, id)) >= 0;
+    }
 };
 
 std::vector<DialogWrite> everyDialogWrite()
 {
-    const auto accountDone = [](bool confirm) {
-        return [confirm](TwoProgramsMaintenanceTest &t) { t.accountDone(confirm); };
-    };
-    const auto categoryDone = [](bool confirm) {
-        return [confirm](TwoProgramsMaintenanceTest &t) { t.categoryDone(confirm); };
-    };
+    const QStringList deleteTheWallet = replaceTheWallet("", 0).mid(0, 2);
+    const QStringList deleteTheHobbyCategory = replaceTheHobbyCategory("").mid(0, 2);
+    const QStringList deleteTheFilms = replaceTheFilms(1, kHobby, "", 0).mid(0, 2);
     return {
-        {"account edit",
-         [](TwoProgramsMaintenanceTest &t) {
-             t.chooseAccount(kWallet, "pbtSisanHensyuu");
-             t.typeAccount("小銭入れ", "1500");
-         },
-         accountDone(false),
-         "SELECT count(*) FROM Sisan WHERE Id = 3 AND Namae = '小銭入れ' AND SyokiKingaku = 1500"},
-        {"account delete", [](TwoProgramsMaintenanceTest &t) { t.chooseAccount(kWallet, "pbtSisanSakujyo"); },
-         accountDone(true),
+        {"account edit", true, kWallet, "pbtSisanHensyuu",
+         [](TwoProgramsMaintenanceTest &t) { t.typeAccount("小銭入れ", "1500"); }, false,
+         "SELECT count(*) FROM Sisan WHERE Id = 3 AND Namae = '小銭入れ' AND SyokiKingaku = 1500",
+         deleteTheWallet},
+        {"account delete", true, kWallet, "pbtSisanSakujyo", nullptr, true,
          "SELECT NOT EXISTS (SELECT 1 FROM Sisan WHERE Id = 3) AND "
-         "NOT EXISTS (SELECT 1 FROM Items WHERE SisanNo = 3 OR IdouSisanNo = 3)"},
-        {"sub-item add",
-         [](TwoProgramsMaintenanceTest &t) {
-             t.chooseItem(kHobby, "pbtUtiwakeTuika");
-             t.typeItem("tfdUtiwakeNamae", "釣り");
-         },
-         categoryDone(false),
+         "NOT EXISTS (SELECT 1 FROM Items WHERE SisanNo = 3 OR IdouSisanNo = 3)",
+         deleteTheWallet},
+        {"sub-item add", false, kHobby, "pbtUtiwakeTuika",
+         [](TwoProgramsMaintenanceTest &t) { t.typeItem("tfdUtiwakeNamae", "釣り"); }, false,
          "SELECT count(*) FROM Himoku WHERE Namae = '趣味/釣り' AND Hno = 91 AND SyubetuNo = 1 AND Ucount = "
-         "0"},
-        {"category rename",
-         [](TwoProgramsMaintenanceTest &t) {
-             t.chooseItem(kHobby, "pbtKoumokuHensyuu");
-             t.typeItem("tfdHimokuNamae", "娯楽");
-         },
-         categoryDone(false), "SELECT count(*) FROM Himoku WHERE Id = 91 AND Namae = '娯楽'"},
-        {"sub-item rename",
-         [](TwoProgramsMaintenanceTest &t) {
-             t.chooseItem(kFilms, "pbtKoumokuHensyuu");
-             t.typeItem("tfdUtiwakeNamae", "趣味/映画館");
-         },
-         categoryDone(false), "SELECT count(*) FROM Himoku WHERE Id = 93 AND Namae = '趣味/映画館'"},
-        {"category delete", [](TwoProgramsMaintenanceTest &t) { t.chooseItem(kHobby, "pbtKoumokuSakujyo"); },
-         categoryDone(true),
+         "0",
+         deleteTheHobbyCategory},
+        {"category rename", false, kHobby, "pbtKoumokuHensyuu",
+         [](TwoProgramsMaintenanceTest &t) { t.typeItem("tfdHimokuNamae", "娯楽"); }, false,
+         "SELECT count(*) FROM Himoku WHERE Id = 91 AND Namae = '娯楽'", deleteTheHobbyCategory},
+        {"sub-item rename", false, kFilms, "pbtKoumokuHensyuu",
+         [](TwoProgramsMaintenanceTest &t) { t.typeItem("tfdUtiwakeNamae", "趣味/映画館"); }, false,
+         "SELECT count(*) FROM Himoku WHERE Id = 93 AND Namae = '趣味/映画館'", deleteTheFilms},
+        {"category delete", false, kHobby, "pbtKoumokuSakujyo", nullptr, true,
          "SELECT NOT EXISTS (SELECT 1 FROM Himoku WHERE Id = 91 OR CAST(Hno AS INTEGER) = 91) AND "
-         "NOT EXISTS (SELECT 1 FROM Items WHERE HimokuNo IN (92, 93))"},
-        {"sub-item delete", [](TwoProgramsMaintenanceTest &t) { t.chooseItem(kFilms, "pbtKoumokuSakujyo"); },
-         categoryDone(true),
+         "NOT EXISTS (SELECT 1 FROM Items WHERE HimokuNo IN (92, 93))",
+         deleteTheHobbyCategory},
+        {"sub-item delete", false, kFilms, "pbtKoumokuSakujyo", nullptr, true,
          "SELECT NOT EXISTS (SELECT 1 FROM Himoku WHERE Id = 93) AND "
-         "NOT EXISTS (SELECT 1 FROM Items WHERE HimokuNo = 93)"},
-        {"merge",
-         [](TwoProgramsMaintenanceTest &t) {
-             t.chooseItem(kFilms, "pbtUtiwakeTougou");
-             t.chooseMergeTarget("趣味/本");
-         },
-         categoryDone(true),
+         "NOT EXISTS (SELECT 1 FROM Items WHERE HimokuNo = 93)",
+         deleteTheFilms},
+        {"merge", false, kFilms, "pbtUtiwakeTougou",
+         [](TwoProgramsMaintenanceTest &t) { t.chooseMergeTarget("趣味/本"); }, true,
          "SELECT NOT EXISTS (SELECT 1 FROM Himoku WHERE Id = 93) AND "
          "NOT EXISTS (SELECT 1 FROM Items WHERE HimokuNo = 93) AND "
-         "(SELECT count(*) FROM Items WHERE HimokuNo = 92) >= 3"},
+         "(SELECT count(*) FROM Items WHERE HimokuNo = 92) >= 3",
+         deleteTheFilms},
     };
+}
+
+// What none of the dialogs shows of the rows the user chose: an entry booked (a balance), a
+// sub-item added (the category's count), a neighbour renamed.
+QStringList changesElsewhere()
+{
+    return {expense(kWallet, kFilms, 40),
+            QStringLiteral("INSERT INTO Himoku (SyubetuNo, Namae, Hno, Ucount) VALUES (1, '趣味/旅', %1, 0)")
+                .arg(kHobby),
+            QStringLiteral("UPDATE Himoku SET Ucount = 3 WHERE Id = %1").arg(kHobby),
+            QStringLiteral("UPDATE Himoku SET Namae = '食費/お酒' WHERE Id = 3")};
 }
 
 // What the dialogs do not show may change meanwhile: an entry booked (a balance), a sub-item
 // added (the category's count), a neighbour renamed. Every write goes through.
 TEST_F(TwoProgramsMaintenanceTest, ChangesToWhatTheDialogDoesNotShowLetEveryWriteThrough)
 {
-    const QStringList elsewhere{
-        expense(kWallet, kFilms, 40),
-        QStringLiteral("INSERT INTO Himoku (SyubetuNo, Namae, Hno, Ucount) VALUES (1, '趣味/旅', %1, 0)")
-            .arg(kHobby),
-        QStringLiteral("UPDATE Himoku SET Ucount = 3 WHERE Id = %1").arg(kHobby),
-        QStringLiteral("UPDATE Himoku SET Namae = '食費/お酒' WHERE Id = 3")};
     for (const DialogWrite &write : everyDialogWrite()) {
         SCOPED_TRACE(write.what);
         startLedger();
         write.choose(*this);
-        otherProgram(elsewhere);
+        otherProgram(changesElsewhere());
+        write.done(*this);
+        EXPECT_TRUE(m_ui->messages.isEmpty()) << lines(m_ui->messages);
+        EXPECT_EQ(scalar(QString::fromUtf8(write.written)), 1);
+        expectSound(m_file);
+        EXPECT_FALSE(KakeiboDB->inTransaction());
+    }
+}
+
+// The other process deletes the row between the user's click and the mode button. The panel
+// would load nothing, and Done would have nothing to act on: the button says so and lists the
+// ledger as it now is, the gone row no longer among it, and Done is out of reach.
+TEST_F(TwoProgramsMaintenanceTest, ARowGoneBeforeItsPanelLoadsIsSaidAndTheLedgerListedAgain)
+{
+    for (const DialogWrite &write : everyDialogWrite()) {
+        SCOPED_TRACE(write.what);
+        startLedger();
+        write.click(*this);
+        otherProgram(write.deleteTheRow);
+        write.pressButton(*this);
+        write.pressDone(*this);
+        EXPECT_TRUE(m_ui->confirmations.isEmpty());
+        expectRefusedAndNothingWritten();
+        expectDialogShowsTheLedger();
+        EXPECT_FALSE(write.listed(*this));
+    }
+}
+
+// The other direction: the row is still there, whatever else the other process changed
+// between the click and the mode button. The panel loads it, and Done writes.
+TEST_F(TwoProgramsMaintenanceTest, ARowStillThereWhenItsPanelLoadsIsLoadedAndDoneWrites)
+{
+    for (const DialogWrite &write : everyDialogWrite()) {
+        SCOPED_TRACE(write.what);
+        startLedger();
+        write.click(*this);
+        otherProgram(changesElsewhere());
+        write.pressButton(*this);
+        EXPECT_EQ(write.numberShown(*this), QString::number(write.id));
+        if (write.enter) {
+            write.enter(*this);
+        }
         write.done(*this);
         EXPECT_TRUE(m_ui->messages.isEmpty()) << lines(m_ui->messages);
         EXPECT_EQ(scalar(QString::fromUtf8(write.written)), 1);
