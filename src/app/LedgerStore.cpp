@@ -133,6 +133,7 @@ void loadLookupTables(const QString &messagePrefix)
 {
     gDicSisyutu.clear();
     gDicSyuunyuu.clear();
+    gDicHimokuCategory.clear();
     if (auto rows = KakeiboDB->select(
             QStringLiteral("SELECT * FROM Himoku ORDER BY SyubetuNo ASC ,Hno ASC,Ucount DESC,Id ASC"))) {
         const CategoryItemReader reader(*rows);
@@ -143,6 +144,9 @@ void loadLookupTables(const QString &messagePrefix)
                                                             : nullptr;
             if (target) {
                 target->set(item.id, item.isCategory() ? QStringLiteral(">>") + item.name : item.name);
+                if (!item.isCategory()) {
+                    gDicHimokuCategory.set(item.id, item.hno);
+                }
             }
         }
     } else {

@@ -5,6 +5,7 @@ QString gDBfileName;
 LookupTable<QString> gDicSisan;
 LookupTable<QString> gDicSisyutu;
 LookupTable<QString> gDicSyuunyuu;
+LookupTable<int32_t> gDicHimokuCategory;
 LookupTable<int32_t> gDicIdIndex;
 PageSetup gPS;
 strPrtVal gPrinter;

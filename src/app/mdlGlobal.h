@@ -32,6 +32,9 @@ extern QString gDBfileName;
 extern LookupTable<QString> gDicSisan;
 extern LookupTable<QString> gDicSisyutu;
 extern LookupTable<QString> gDicSyuunyuu;
+// The category (Hno) of each sub-item in gDicSisyutu and gDicSyuunyuu, read with it: the popup
+// shows a sub-item by its whole name, and a booking rests on the category it stood under then.
+extern LookupTable<int32_t> gDicHimokuCategory;
 extern LookupTable<int32_t> gDicIdIndex;
 extern PageSetup gPS;
 extern strPrtVal gPrinter;

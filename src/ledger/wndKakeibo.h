@@ -246,6 +246,4 @@ private:
     // The entry the form shows, as it was read when it was chosen in the list: what a change
     // or delete of it must find again.
     std::optional<ChosenEntry> m_chosenEntry;
-    // The sub-item chosen in the popup as it stood when it was chosen.
-    std::optional<ShownCategoryItem> m_popupSubItem;
 };

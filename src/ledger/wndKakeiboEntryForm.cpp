@@ -348,7 +348,6 @@ void wndKakeibo::pbtSakujyo_Action()
 
 void wndKakeibo::ppmHimoku_Change()
 {
-    m_popupSubItem.reset();
     if (m_ppmHimoku->text().startsWith(kHeaderPrefix)) {
         // A category cannot be chosen; the deselection comes back here and stops below.
         m_ppmHimoku->setListIndex(-1);
@@ -367,13 +366,6 @@ void wndKakeibo::ppmHimoku_Change()
     const auto id = popupRowId(m_ppmHimoku, row);
     if (!id) {
         return;
-    }
-    // The popup shows a sub-item by its whole name; the category it stands under now is what a
-    // booking to it rests on too (another copy may make a sub-item of the same whole name
-    // under another category, with this Id).
-    const auto item = readStoredCategoryItem(*KakeiboDB, *id);
-    if (item.found() && item.row.kind == gSyubetuNo && item.row.name == m_ppmHimoku->text()) {
-        m_popupSubItem = item.row;
     }
     if (const auto used = readLastUsed(*KakeiboDB, *id)) {
         m_tfdKingaku->setText(QString::number(used->amount));
@@ -721,8 +713,11 @@ std::optional<PopupShown> wndKakeibo::shownChoice() const
         return std::nullopt;
     }
     PopupShown shown{*id, m_ppmHimoku->itemText(row), std::nullopt};
-    if (m_popupSubItem && m_popupSubItem->id == shown.id && m_popupSubItem->name == shown.name) {
-        shown.category = m_popupSubItem->category;
+    // The popup shows a sub-item by its whole name; a booking rests on the category it stood
+    // under when the popup was filled too (another copy may make a sub-item of the same whole
+    // name under another category, with this Id).
+    if ((gSyubetuNo == kExpense || gSyubetuNo == kIncome) && gDicHimokuCategory.contains(shown.id)) {
+        shown.category = gDicHimokuCategory.value(shown.id);
     }
     return shown;
 }

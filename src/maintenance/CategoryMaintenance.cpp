@@ -62,6 +62,7 @@ std::vector<CategoryRow> readCategoryTree()
     std::vector<CategoryRow> tree;
     gDicSisyutu.clear();
     gDicSyuunyuu.clear();
+    gDicHimokuCategory.clear();
     auto rows = KakeiboDB->select(
         QStringLiteral("SELECT * FROM Himoku ORDER BY SyubetuNo ASC ,Hno ASC,Ucount DESC,Id ASC"));
     if (!rows) {
@@ -72,6 +73,7 @@ std::vector<CategoryRow> readCategoryTree()
     for (; !rows->atEnd(); rows->moveNext()) {
         CategoryRow row = reader.read(*rows);
         if (!row.isCategory()) {
+            gDicHimokuCategory.set(row.id, row.hno);
             if (row.kind == 1) {
                 gDicSisyutu.set(row.id, row.name);
             } else if (row.kind == 2) {

@@ -2,7 +2,7 @@
 // category's. Another copy of the program may delete it, make a sub-item under another
 // category that takes the freed Id, and give it the same whole name: the popup then shows
 // exactly what it showed, but a booking to it would land under the other category. The
-// booking rests on the category the sub-item stood under when it was chosen.
+// booking rests on the category the sub-item stood under when the popup was filled.
 
 #include "ReliabilityFixture.h"
 
@@ -43,6 +43,8 @@ struct CategoryCase
     bool edit; // a changed entry moved to the sub-item, or a new one booked to it
     QStringList other;
     bool refused;
+    // The other copy's change made before the popup row is chosen, after the popup was filled.
+    bool beforeChoice = false;
 };
 
 void PrintTo(const CategoryCase &c, std::ostream *os)
@@ -78,10 +80,15 @@ TEST_P(SubItemCategoryTest, ABookingToTheChosenSubItemRestsOnItsCategory)
         m_w->pbtSinki()->click();
         m_w->rbtSisyutu()->click();
     }
+    if (c.beforeChoice) {
+        writeWithSqlite(path(QString::fromLatin1(kFile)), c.other);
+    }
     m_w->ppmHimoku()->setListIndex(m_w->ppmHimoku()->findText(kAlcohol));
     m_w->tfdKingaku()->setText(QStringLiteral("40"));
 
-    writeWithSqlite(path(QString::fromLatin1(kFile)), c.other);
+    if (!c.beforeChoice) {
+        writeWithSqlite(path(QString::fromLatin1(kFile)), c.other);
+    }
     const QString afterOther = dumpLedger(path(QString::fromLatin1(kFile)));
     m_w->pbtNyuryoku()->click();
 
@@ -104,7 +111,11 @@ INSTANTIATE_TEST_SUITE_P(
                       CategoryCase{"NewOtherSubItemRenamed", false, kOtherSubItemRenamed, false},
                       CategoryCase{"EditUnderAnotherCategory", true, kRemadeUnderAnotherCategory, true},
                       CategoryCase{"EditNothingChanged", true, {}, false},
-                      CategoryCase{"EditOtherSubItemRenamed", true, kOtherSubItemRenamed, false}),
+                      CategoryCase{"EditOtherSubItemRenamed", true, kOtherSubItemRenamed, false},
+                      CategoryCase{"NewUnderAnotherCategoryBeforeTheChoice", false,
+                                   kRemadeUnderAnotherCategory, true, true},
+                      CategoryCase{"EditUnderAnotherCategoryBeforeTheChoice", true,
+                                   kRemadeUnderAnotherCategory, true, true}),
     [](const ::testing::TestParamInfo<CategoryCase> &info) { return std::string(info.param.what); });
 
 } // namespace
