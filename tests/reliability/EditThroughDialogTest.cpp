@@ -110,10 +110,7 @@ protected:
     void SetUp() override
     {
         ReliabilityFixture::SetUp();
-        createLedger(QString::fromLatin1(kFile));
-        showMainWindow();
-        m_w->DateListBox1()->TheDate().setYMD(2024, 3, 5);
-        m_w->DateListBox1()->DisplayDate();
+        showNewLedgerOnADate(QString::fromLatin1(kFile));
         m_w->lsbSisan()->setListIndex(rowHolding(*m_w->lsbSisan(), 0, kYokin));
         enterNew(m_w->rbtSisyutu(), QStringLiteral("食費/食材"), QStringLiteral("300"),
                  QStringLiteral("lunch"));

@@ -6,6 +6,7 @@
 #include "app/MainWindowPort.h"
 #include "app/ProcessSetup.h"
 #include "app/mdlGlobal.h"
+#include "ledger/DateListBox.h"
 #include "ledger/wndKakeibo.h"
 #include "maintenance/dlgHimoku.h"
 #include "platform/ListBox.h"
@@ -124,6 +125,14 @@ wndKakeibo *ReliabilityFixture::showMainWindow()
     m_w = wndKakeibo::instance();
     m_w->grbKakeibo2()->setEnabled(true);
     return m_w;
+}
+
+void ReliabilityFixture::showNewLedgerOnADate(const QString &file)
+{
+    createLedger(file);
+    showMainWindow();
+    m_w->DateListBox1()->TheDate().setYMD(2024, 3, 5);
+    m_w->DateListBox1()->DisplayDate();
 }
 
 void ReliabilityFixture::closeMainWindow()

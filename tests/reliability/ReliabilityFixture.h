@@ -95,6 +95,8 @@ protected:
 
     // The main window over the open ledger as a start shows it: lists filled, group enabled.
     wndKakeibo *showMainWindow();
+    // A new ledger in the file, shown in the main window with the form's date on 2024-03-05.
+    void showNewLedgerOnADate(const QString &file);
     static void closeMainWindow();
     // New, the kind radio, the popup row with that text, amount and memo typed, Input.
     void enterNew(RadioButton *kind, const QString &choice, const QString &amount, const QString &memo);

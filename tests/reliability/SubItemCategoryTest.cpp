@@ -58,10 +58,7 @@ protected:
     void SetUp() override
     {
         ReliabilityFixture::SetUp();
-        createLedger(QString::fromLatin1(kFile));
-        showMainWindow();
-        m_w->DateListBox1()->TheDate().setYMD(2024, 3, 5);
-        m_w->DateListBox1()->DisplayDate();
+        showNewLedgerOnADate(QString::fromLatin1(kFile));
         enterNew(m_w->rbtSisyutu(), QStringLiteral("食費/食材"), QStringLiteral("300"), QStringLiteral("e"));
         ASSERT_TRUE(m_ui->messages.isEmpty()) << lines(m_ui->messages);
     }

@@ -77,10 +77,7 @@ protected:
     void SetUp() override
     {
         ReliabilityFixture::SetUp();
-        createLedger(QString::fromLatin1(kFile));
-        showMainWindow();
-        m_w->DateListBox1()->TheDate().setYMD(2024, 3, 5);
-        m_w->DateListBox1()->DisplayDate();
+        showNewLedgerOnADate(QString::fromLatin1(kFile));
         // An income to start from, so that every account list has something to show.
         enterNew(m_w->rbtSyunyu(), QStringLiteral("給料/給料"), QStringLiteral("5000"),
                  QStringLiteral("pay"));
