@@ -1,5 +1,6 @@
 #include "ledger/EntryWriter.h"
 
+#include "app/LedgerRows.h"
 #include "platform/SqlText.h"
 #include "platform/Ui.h"
 
@@ -121,7 +122,8 @@ LastItemsResult saveLastItems(LedgerConnection &db, int32_t himokuId, const Entr
     const QString id = QString::number(himokuId);
     bool exists = false;
     {
-        auto rows = db.select(QStringLiteral("SELECT * FROM LastItems WHERE Id = ") + id);
+        auto rows =
+            db.select(QStringLiteral("SELECT * FROM LastItems WHERE ") + idEquals(IdColumn::Id, himokuId));
         if (!rows) {
             report(QStringLiteral("from KinyuSinkiSisyutuSyuunyuu LastItems Record change : "), db);
             return LastItemsResult::ReadFailed;
@@ -132,7 +134,7 @@ LastItemsResult saveLastItems(LedgerConnection &db, int32_t himokuId, const Entr
         const QString sql = QStringLiteral("UPDATE LastItems SET  ") + QStringLiteral("Hizuke =  '") +
                             entryDateText(values) + QStringLiteral("'  ") + QStringLiteral(" , Kingaku= ") +
                             amountText(values) + QStringLiteral("   , Bikou=   ") + sqlQuote(values.memo) +
-                            QStringLiteral("      WHERE Id= ") + id;
+                            QStringLiteral("      WHERE ") + idEquals(IdColumn::Id, himokuId);
         return run(db, sql, QStringLiteral("from Method KinyuuHensyuu LastItem Update: "))
                    ? LastItemsResult::Saved
                    : LastItemsResult::WriteFailed;
@@ -181,8 +183,8 @@ std::optional<TransferRows> insertTransfer(LedgerConnection &db, int32_t fromSis
         return std::nullopt;
     }
     if (!run(db,
-             QStringLiteral("UPDATE Items SET IdouId = ") + QString::number(*in) +
-                 QStringLiteral(" WHERE Id = ") + QString::number(*out),
+             QStringLiteral("UPDATE Items SET IdouId = ") + QString::number(*in) + QStringLiteral(" WHERE ") +
+                 idEquals(IdColumn::Id, *out),
              linkSite)) {
         return std::nullopt;
     }
@@ -201,7 +203,7 @@ bool rewriteEntry(LedgerConnection &db, int32_t entryId, int32_t sisanId, int32_
         QStringLiteral(" ,  HimokuNo= ") + QString::number(himokuId) +
         (kind == kIncome ? QStringLiteral(" , Nyuukin = ") : QStringLiteral(" , Syukkin = ")) +
         amountText(values) + QStringLiteral("  , Bikou=   ") + sqlQuote(values.memo) +
-        QStringLiteral("      WHERE Id= ") + QString::number(entryId);
+        QStringLiteral("      WHERE ") + idEquals(IdColumn::Id, entryId);
     return run(db, sql, QStringLiteral("from Method KinyuuHensyuu: "));
 }
 
@@ -216,7 +218,7 @@ bool rewriteTransfer(LedgerConnection &db, const PairRows &rows, const EntryValu
     auto update = [&](const QString &amountColumn, int32_t id) {
         return QStringLiteral("UPDATE Items SET  ") + dateAssignments(values) + amountColumn +
                amountText(values) + QStringLiteral("  , Bikou=   ") + sqlQuote(values.memo) +
-               QStringLiteral("      WHERE Id= ") + QString::number(id);
+               QStringLiteral("      WHERE ") + idEquals(IdColumn::Id, id);
     };
     return (!rows.sourceId || run(db, update(QStringLiteral(" , Syukkin = "), *rows.sourceId), sourceSite)) &&
            (!rows.destinationId ||
@@ -226,7 +228,7 @@ bool rewriteTransfer(LedgerConnection &db, const PairRows &rows, const EntryValu
 
 bool deleteEntry(LedgerConnection &db, int32_t entryId)
 {
-    return run(db, QStringLiteral("DELETE FROM Items WHERE ID = ") + QString::number(entryId),
+    return run(db, QStringLiteral("DELETE FROM Items WHERE ") + idEquals(IdColumn::Id, entryId),
                QStringLiteral("from Method KinyuSakujyo: "));
 }
 
@@ -238,15 +240,18 @@ bool deleteTransfer(LedgerConnection &db, const PairRows &rows)
     if (!begun(transaction, sourceSite)) {
         return false;
     }
-    const QString sql = QStringLiteral("DELETE FROM Items WHERE ID = ");
-    return (!rows.sourceId || run(db, sql + QString::number(*rows.sourceId), sourceSite)) &&
-           (!rows.destinationId || run(db, sql + QString::number(*rows.destinationId), destinationSite)) &&
+    const auto sql = [](int32_t id) {
+        return QStringLiteral("DELETE FROM Items WHERE ") + idEquals(IdColumn::Id, id);
+    };
+    return (!rows.sourceId || run(db, sql(*rows.sourceId), sourceSite)) &&
+           (!rows.destinationId || run(db, sql(*rows.destinationId), destinationSite)) &&
            committed(transaction, sourceSite);
 }
 
 std::optional<LastUsed> readLastUsed(LedgerConnection &db, int32_t himokuId)
 {
-    auto rows = db.select(QStringLiteral("SELECT * FROM LastItems WHERE Id = ") + QString::number(himokuId));
+    auto rows =
+        db.select(QStringLiteral("SELECT * FROM LastItems WHERE ") + idEquals(IdColumn::Id, himokuId));
     if (!rows) {
         report(QStringLiteral("from ppmHimoku Change event : "), db);
         return std::nullopt;
