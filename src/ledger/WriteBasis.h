@@ -20,8 +20,8 @@
 #include <optional>
 
 // The row chosen in the entry form's popup as the form shows it: the Id it stands for, its
-// text, and, for a sub-item, the category it stood under when it was chosen (none where that
-// was not read).
+// text, and, for a sub-item, the category it stood under when the popup was filled (none for
+// an account, and where the lookup tables hold none for the Id).
 struct PopupShown
 {
     int32_t id = 0;
