@@ -98,6 +98,12 @@ void MaintenanceDialog::setOpen(QWidget *panel, bool open)
     panel->setEnabled(open);
 }
 
+bool MaintenanceDialog::nothingLoadedSaid()
+{
+    Ui::instance().message(QStringLiteral("選択された項目を読み込めなかったため、完了できません。"));
+    return false;
+}
+
 bool MaintenanceDialog::chosenRowGoneSaid()
 {
     if (KakeiboDB->error()) {

@@ -44,4 +44,7 @@ protected:
     // list the ledger again, since Done would have nothing to act on. False when the read
     // failed: its message has been shown, and the panel stays as its button left it.
     static bool chosenRowGoneSaid();
+    // Done on a panel whose row could not be read (or only in part): nothing is written, and
+    // the user is told why Done did nothing. Yields false: the panel stays open.
+    static bool nothingLoadedSaid();
 };

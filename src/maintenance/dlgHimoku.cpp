@@ -423,12 +423,10 @@ bool dlgHimoku::HimokuTuika()
 
 bool dlgHimoku::KoumokuHensyuu()
 {
-    if (TheKoumokuSyubetu == 0) {
-        return false;
-    }
-    // A load that stopped half-way leaves the fields empty: writing one would lose a name.
-    if (!m_loaded || !m_loaded->namesLoaded) {
-        return false;
+    // A load that failed, or stopped half-way and left the fields empty (writing one would
+    // lose a name), leaves nothing to rename.
+    if (TheKoumokuSyubetu == 0 || !m_loaded || !m_loaded->namesLoaded) {
+        return nothingLoadedSaid();
     }
     QString name;
     if (m_tfdHimokuNamae->isEnabledTo(m_grbKoumoku)) {
@@ -448,7 +446,7 @@ bool dlgHimoku::KoumokuHensyuu()
 bool dlgHimoku::KoumokuSakujyo()
 {
     if (TheKoumokuSyubetu == 0 || !m_loaded) {
-        return false;
+        return nothingLoadedSaid();
     }
     const QString text =
         TheKoumokuSyubetu == 1

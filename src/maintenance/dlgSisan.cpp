@@ -298,7 +298,7 @@ bool dlgSisan::SisanHensyuu()
 {
     // No account loaded (its load has reported why): nothing to change.
     if (!m_shown) {
-        return false;
+        return nothingLoadedSaid();
     }
     return editAccount(*m_shown, m_tfdSisankoumokuNamae->text(), m_tfdSisankoumokuSyokikingaku->text());
 }
@@ -306,7 +306,7 @@ bool dlgSisan::SisanHensyuu()
 bool dlgSisan::SisanSakujyo()
 {
     if (!m_shown) {
-        return false;
+        return nothingLoadedSaid();
     }
     if (!Ui::instance().confirm(QStringLiteral("この資産を、本当に削除していいですか？"),
                                 QStringLiteral("削除する"), QStringLiteral("削除しない"),

@@ -14,6 +14,10 @@
 #include <functional>
 #include <string>
 
+// Done on a panel whose item could not be read, or only in part.
+static const QString kNothingLoaded =
+    QStringLiteral("選択された項目を読み込めなかったため、完了できません。");
+
 class dlgHimokuTest : public MaintenanceFixture
 {
 protected:
@@ -290,6 +294,7 @@ TEST_F(dlgHimokuTest, ARenameIsRefusedWhenTheLoadStoppedHalfWay)
     EXPECT_EQ(fieldsOf(dialog), (Fields{"2", 0, false, "", true, "", true}));
     const QString before = dump();
     press(dialog, "pbtKoumokuKanryou");
+    EXPECT_EQ(m_ui->messages, QStringList{kNothingLoaded}) << "Done says why it did nothing";
     EXPECT_EQ(dump(), before);
     EXPECT_EQ(panelOf(dialog).mode, 2);
     EXPECT_TRUE(panelShown(dialog));
@@ -571,6 +576,8 @@ TEST_P(AnItemPanelWhoseLoadFailed, RenamesNoItemLoadedBefore)
     child<QLineEdit>(dialog, "tfdUtiwakeNamae")->setText(QStringLiteral("食費/野菜"));
     const QString before = dump();
     press(dialog, "pbtKoumokuKanryou");
+    EXPECT_EQ(m_ui->messages.size(), 2);
+    EXPECT_EQ(m_ui->messages.last(), kNothingLoaded) << "Done says why it did nothing";
     EXPECT_EQ(dump(), before);
     EXPECT_EQ(himokuName(2), QStringLiteral("食費/食材"));
     EXPECT_EQ(panelOf(dialog).mode, 2);

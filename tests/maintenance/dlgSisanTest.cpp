@@ -348,7 +348,10 @@ TEST_P(AnAccountPanelWhoseLoadFailed, ActsOnNoAccountLoadedBefore)
     press(dialog, "pbtSisanKoumokuKanryou");
     EXPECT_TRUE(m_ui->confirmations.isEmpty());
     EXPECT_EQ(dump(), before);
-    EXPECT_EQ(m_ui->messages.size(), 1);
+    // Done says why it did nothing.
+    ASSERT_EQ(m_ui->messages.size(), 2);
+    EXPECT_EQ(m_ui->messages.last(),
+              QStringLiteral("選択された項目を読み込めなかったため、完了できません。"));
     EXPECT_FALSE(child<QGroupBox>(dialog, "grbSisanKoumoku")->isHidden());
 }
 
