@@ -105,11 +105,11 @@ StoredRow<ShownEntry> readStoredEntry(LedgerConnection &db, int32_t id);
 StoredRow<ShownAccount> readStoredAccount(LedgerConnection &db, int32_t id);
 StoredRow<ShownCategoryItem> readStoredCategoryItem(LedgerConnection &db, int32_t id);
 
-// True when the stored row shows what was shown: every value the window showed is equal.
 // What a list shows of a row, as the write that rests on it compares it.
 ShownAccount shownAccount(const AccountRow &account);
 ShownCategoryItem shownCategoryItem(const CategoryRow &row);
 
+// True when the stored row shows what was shown: every value the window showed is equal.
 bool standsAsShown(const ShownAccount &stored, const ShownAccount &shown);
 bool standsAsShown(const ShownCategoryItem &stored, const ShownCategoryItem &shown);
 

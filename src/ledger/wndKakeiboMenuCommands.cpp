@@ -19,6 +19,7 @@
 #include "reports/wndPrev.h"
 
 #include <QAction>
+#include <QGroupBox>
 #include <QLineEdit>
 
 void wndKakeibo::AddMenuHandlers()
@@ -74,7 +75,9 @@ bool wndKakeibo::_SisanKoumokuKanri_Action()
         dlgSisan dialog(this);
         dialog.runModal();
     }
-    GSisanCodeInit = true;
+    // An entry being changed keeps its own account selected (found again by its Id), so that
+    // only that account's entries are listed.
+    GSisanCodeInit = !kept;
     const bool listed = SetlsbSisanListingFirst() || SetlsbItem(-1);
     // The transfer popup lists accounts: one added or deleted in the dialog must not stay
     // listed (or missing) there, or an entry could be booked to an account that is gone.
@@ -97,8 +100,10 @@ bool wndKakeibo::_HimokuKoumokuKanri_Action()
         dlgHimoku dialog(this);
         dialog.runModal();
     }
-    GSisanCodeInit = true;
-    SetlsbSisan();
+    GSisanCodeInit = !kept;
+    if (!SetlsbSisanListingFirst() && kept) {
+        SetlsbItem(-1);
+    }
     refillHimokuPopup();
     SetPpmLsbHimoku();
     if (kept) {
@@ -110,7 +115,8 @@ bool wndKakeibo::_HimokuKoumokuKanri_Action()
 // The refresh after a dialog selects the first account and leaves no entry chosen (the
 // dialog may have changed any account or sub-item). An entry being changed or deleted would
 // then make Input stop without a word, dropping what was typed; so it is kept through the
-// refresh, with its own account selected (the change writes the selected account).
+// refresh, which keeps its own account selected instead (the change writes the selected
+// account).
 std::optional<wndKakeibo::EntryInProgress> wndKakeibo::entryInProgress() const
 {
     // Edit and Delete lock both lists until Input or Cancel.
@@ -141,12 +147,13 @@ void wndKakeibo::resumeEntry(const EntryInProgress &kept)
         Ui::instance().message(changedChoiceMessage());
         pbtTorikesi_Action();
     };
+    // The refresh has listed the entries of the entry's account, unless the dialog deleted it.
     const int account = rowHolding(m_lsbSisan, kept.account.id);
     if (account < 0) {
         changed();
         return;
     }
-    m_lsbSisan->setListIndex(account);
+    m_grbKakeibo1->setTitle(m_lsbSisan->cell(account, 1));
     const int entry = rowHolding(m_lsbItem, kept.chosen.entry.id);
     if (!standsAsShown(shownAccount(), kept.account) || entry < 0) {
         changed();
@@ -163,9 +170,7 @@ void wndKakeibo::resumeEntry(const EntryInProgress &kept)
     if (kept.choice) {
         m_ppmHimoku->setListIndex(gDicIdIndex.contains(kept.choice->id) ? gDicIdIndex.value(kept.choice->id)
                                                                         : -1);
-        const auto now = shownChoice();
-        if (!now || now->id != kept.choice->id || now->name != kept.choice->name ||
-            (kept.choice->category && now->category != kept.choice->category)) {
+        if (shownChoice() != kept.choice) {
             changed();
             return;
         }

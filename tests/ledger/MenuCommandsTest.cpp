@@ -218,6 +218,35 @@ TEST_F(MenuCommandsTest, TheAccountCommandListsTheEntriesOnceAsTwoListingsWould)
     exec(QStringLiteral("ALTER TABLE Gone RENAME TO Items"));
 }
 
+// An entry being changed when a dialog opens keeps its account selected through the refresh:
+// that account's entries are listed once (and the entry read again), not the first account's
+// on the way.
+TEST_F(MenuCommandsTest, AnEntryBeingChangedListsOnlyItsOwnAccountAfterEitherDialog)
+{
+    wndKakeibo *w = startWithLedger();
+    exec(QStringLiteral("INSERT INTO Items (Hizuke, Nen, Tuki, Hi, SisanNo, SyubetuNo, HimokuNo, IdouId, "
+                        "Syukkin, Bikou) VALUES ('2024-04-01', 2024, 4, 1, 2, 1, 2, -1, 300, 'm')"));
+    for (const bool categories : {false, true}) {
+        w->lsbSisan()->setListIndex(1);
+        ASSERT_EQ(gSisanCode.SisanId, 2);
+        w->lsbItem()->setListIndex(0);
+        w->pbtHensyuu()->click();
+        const int reads = itemsReadsDuring([w, categories] {
+            whenModal(closeDialog);
+            if (categories) {
+                w->_HimokuKoumokuKanri_Action();
+            } else {
+                w->_SisanKoumokuKanri_Action();
+            }
+        });
+        EXPECT_EQ(reads, 2) << "the account's entries and the entry itself";
+        EXPECT_EQ(gSisanCode.SisanId, 2);
+        EXPECT_EQ(w->pbtNyuryoku()->text(), QStringLiteral("編集完了"));
+        EXPECT_TRUE(m_ui->messages.isEmpty()) << m_ui->messages.join(QLatin1Char('\n')).toStdString();
+        w->pbtTorikesi()->click();
+    }
+}
+
 TEST_F(MenuCommandsTest, TheTransferPopupFollowsTheAccountsAfterTheAccountDialog)
 {
     wndKakeibo *w = startWithLedger();
