@@ -64,9 +64,10 @@ struct GridRoom
 };
 
 // Whether a printer page of that size (pixels at 72 dots per inch) holds the texts of a report
-// whose page needs that room, laid out by its preview page model, readably: drawn no smaller than the least
-// size (about 5 points for its figures), each clear of the others and inside the page. Otherwise its lines
-// (TooLow) or its columns (TooNarrow) are too close for the largest texts on them.
+// whose page needs that room, laid out by its preview page model, readably: drawn no smaller
+// than the least size (about 5 points for its figures), each clear of the others and inside
+// the page. Otherwise its lines (TooLow) or its columns (TooNarrow) are too close for the
+// largest texts on them.
 enum class PageRoom
 {
     Enough,
@@ -102,9 +103,9 @@ strPreVal printerPageModel(const strPreVal &preview, int32_t pageWidth, int32_t 
                            int32_t resolution, double scale = 1.0);
 
 // The printer page model a print of a report whose page needs that room uses: Scale 1 where
-// the report's texts fit
-// the page's grid, as the preview lays them out; on a smaller page the largest Scale at which
-// they keep clear of each other, down to the least size (printerPageRoom tells when not).
+// the report's texts fit the page's grid, as the preview lays them out; on a smaller page the
+// largest Scale at which they keep clear of each other, down to the least size
+// (printerPageRoom tells when not).
 strPreVal fittedPrinterPageModel(const GridRoom &room, const strPreVal &preview, int32_t pageWidth,
                                  int32_t pageHeight, int32_t resolution);
 

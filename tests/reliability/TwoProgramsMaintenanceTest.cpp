@@ -227,6 +227,16 @@ public:
         EXPECT_FALSE(KakeiboDB->inTransaction());
     }
 
+    // The Done went through: no message, the write's row there, the ledger sound, no
+    // transaction left open.
+    void expectWritten(const char *written)
+    {
+        EXPECT_TRUE(m_ui->messages.isEmpty()) << lines(m_ui->messages);
+        EXPECT_EQ(scalar(QString::fromUtf8(written)), 1);
+        expectSound(m_file);
+        EXPECT_FALSE(KakeiboDB->inTransaction());
+    }
+
     std::unique_ptr<dlgSisan> accounts;
     std::unique_ptr<dlgHimoku> categories;
 
@@ -548,10 +558,7 @@ TEST_F(TwoProgramsMaintenanceTest, ChangesToWhatTheDialogDoesNotShowLetEveryWrit
         write.choose(*this);
         otherProgram(changesElsewhere());
         write.done(*this);
-        EXPECT_TRUE(m_ui->messages.isEmpty()) << lines(m_ui->messages);
-        EXPECT_EQ(scalar(QString::fromUtf8(write.written)), 1);
-        expectSound(m_file);
-        EXPECT_FALSE(KakeiboDB->inTransaction());
+        expectWritten(write.written);
     }
 }
 
@@ -589,10 +596,7 @@ TEST_F(TwoProgramsMaintenanceTest, ARowStillThereWhenItsPanelLoadsIsLoadedAndDon
             write.enter(*this);
         }
         write.done(*this);
-        EXPECT_TRUE(m_ui->messages.isEmpty()) << lines(m_ui->messages);
-        EXPECT_EQ(scalar(QString::fromUtf8(write.written)), 1);
-        expectSound(m_file);
-        EXPECT_FALSE(KakeiboDB->inTransaction());
+        expectWritten(write.written);
     }
 }
 
